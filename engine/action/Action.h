@@ -41,6 +41,8 @@ public:
 
 public:
     Action() = default;
+
+protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;

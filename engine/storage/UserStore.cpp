@@ -1,0 +1,385 @@
+#include "engine/storage/UserStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "engine/base/Context.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+namespace {
+constexpr const char* kTag = "storage";
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+const char* typeName(StoreType t) {
+    switch (t) {
+        case StoreType::Bool: return "bool";
+        case StoreType::Int: return "int";
+        case StoreType::Float: return "float";
+        case StoreType::Double: return "double";
+        case StoreType::String: return "string";
+    }
+    return "";
+}
+
+std::optional<StoreType> typeFromName(const char* name) {
+    if (!name) return std::nullopt;
+    for (StoreType t : {StoreType::Bool, StoreType::Int, StoreType::Float, StoreType::Double, StoreType::String})
+        if (std::string(name) == typeName(t)) return t;
+    return std::nullopt;
+}
+
+/// The value as a double, for every number type; nothing for text.
+template <class Stored>
+std::optional<double> numberOf(const Stored& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+    if (auto* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    return std::nullopt;
+}
+}  // namespace
+
+UserStore::UserStore() {
+    Context* c = Context::current();
+    path_ = (c ? c->service<FileUtils>().getWritablePath() : std::string()) + kDefaultFileName;
+}
+
+UserStore::UserStore(std::string path) : path_(std::move(path)) {}
+
+UserStore::~UserStore() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLocked();
+}
+
+UserStore* UserStore::getInstance() {
+    Context* c = Context::current();
+    return c ? &c->service<UserStore>() : nullptr;
+}
+
+void UserStore::setPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLocked();
+    path_ = path;
+    opened_ = false;
+    memoryOnly_ = false;
+    writeFailureLogged_ = false;
+    values_.clear();
+}
+
+std::string UserStore::getPath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return path_;
+}
+
+// ---- file ----
+
+void UserStore::closeLocked() {
+    if (upsert_) sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool UserStore::tryOpenLocked(std::string& error) {
+    values_.clear();
+    auto fail = [&](const char* what) {
+        error = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        closeLocked();
+        values_.clear();
+        return false;
+    };
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return fail("open");
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return fail("check");
+    const unsigned char* verdict = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    bool ok = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
+    sqlite3_finalize(st);
+    if (!ok) {
+        closeLocked();
+        error = "integrity check failed";
+        return false;
+    }
+
+    // Everything is read before anything is written, so a damaged file is
+    // moved aside as it was found.
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'store'", -1,
+                           &st, nullptr) != SQLITE_OK)
+        return fail("read");
+    bool hasTable = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    sqlite3_finalize(st);
+    if (hasTable && sqlite3_prepare_v2(db_, "SELECT key, type, value FROM store", -1, &st, nullptr) != SQLITE_OK)
+        return fail("read");
+    int skipped = 0;
+    int rc = SQLITE_DONE;
+    while (hasTable && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        int keyLen = sqlite3_column_bytes(st, 0);
+        auto type = typeFromName(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        int col = sqlite3_column_type(st, 2);
+        std::optional<Entry> e;
+        if (key && type) {
+            switch (*type) {
+                case StoreType::Bool:
+                    if (col == SQLITE_INTEGER) e = Entry{*type, sqlite3_column_int64(st, 2) != 0};
+                    break;
+                case StoreType::Int:
+                    if (col == SQLITE_INTEGER) e = Entry{*type, static_cast<int64_t>(sqlite3_column_int64(st, 2))};
+                    break;
+                case StoreType::Float:
+                case StoreType::Double:
+                    if (col == SQLITE_FLOAT || col == SQLITE_INTEGER) e = Entry{*type, sqlite3_column_double(st, 2)};
+                    else if (col == SQLITE_NULL) e = Entry{*type, std::nan("")};  // SQLite keeps NaN as NULL
+                    break;
+                case StoreType::String:
+                    if (col == SQLITE_TEXT) {
+                        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                        e = Entry{*type, std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, 2)))};
+                    }
+                    break;
+            }
+        }
+        if (e) values_[std::string(key, static_cast<size_t>(keyLen))] = std::move(*e);
+        else ++skipped;
+    }
+    if (hasTable) sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return fail("read");
+    if (skipped)
+        logf(LogPriority::Warn, kTag, "settings store %s: %d unreadable entries skipped", path_.c_str(), skipped);
+
+    // Write-ahead log, synced at checkpoints: a committed value survives the
+    // process being killed; flush() checkpoints and syncs to the device.
+    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        return fail("set-up");
+    if (sqlite3_exec(db_,
+                     "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("schema");
+
+    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1, &upsert_,
+                           nullptr) != SQLITE_OK)
+        return fail("prepare");
+    return true;
+}
+
+void UserStore::moveAsideLocked(const std::string& error) {
+    closeLocked();
+    if (!exists(path_)) return;
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = path_ + ".damaged-" + std::to_string(n);
+        if (!exists(aside) && !exists(aside + "-wal")) break;
+    }
+    bool moved = std::rename(path_.c_str(), aside.c_str()) == 0;
+    if (moved) {
+        // The log belongs to the damaged file: keep it beside it, and drop the
+        // index, which SQLite rebuilds.
+        if (exists(path_ + "-wal")) std::rename((path_ + "-wal").c_str(), (aside + "-wal").c_str());
+        std::remove((path_ + "-shm").c_str());
+        logf(LogPriority::Error, kTag, "settings store %s is damaged (%s); moved aside to %s, starting empty",
+             path_.c_str(), error.c_str(), aside.c_str());
+    } else {
+        logf(LogPriority::Error, kTag, "settings store %s is damaged (%s) and cannot be moved aside",
+             path_.c_str(), error.c_str());
+    }
+}
+
+void UserStore::openLocked() {
+    if (opened_) return;
+    opened_ = true;
+    std::string error;
+    if (tryOpenLocked(error)) return;
+    bool damaged = exists(path_);
+    if (damaged) {
+        moveAsideLocked(error);
+        if (!exists(path_) && tryOpenLocked(error)) return;
+    }
+    memoryOnly_ = true;
+    logf(LogPriority::Error, kTag, "settings store %s cannot be used (%s); values are kept in memory for this run",
+         path_.c_str(), error.c_str());
+}
+
+const UserStore::Entry* UserStore::findLocked(const std::string& key) {
+    openLocked();
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+void UserStore::writeLocked(const std::string& key, const Entry& e) {
+    if (!db_ || !upsert_) return;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 2, typeName(e.type), -1, SQLITE_STATIC);
+    if (auto* b = std::get_if<bool>(&e.value)) sqlite3_bind_int64(upsert_, 3, *b ? 1 : 0);
+    else if (auto* i = std::get_if<int64_t>(&e.value)) sqlite3_bind_int64(upsert_, 3, *i);
+    else if (auto* d = std::get_if<double>(&e.value)) sqlite3_bind_double(upsert_, 3, *d);
+    else {
+        const auto& s = std::get<std::string>(e.value);
+        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE && !writeFailureLogged_) {
+        writeFailureLogged_ = true;
+        logf(LogPriority::Error, kTag, "settings store %s: writing '%s' failed: %s", path_.c_str(), key.c_str(),
+             sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+}
+
+std::string UserStore::textOf(const Entry& e) {
+    char buf[64];
+    switch (e.type) {
+        case StoreType::Bool: return std::get<bool>(e.value) ? "true" : "false";
+        case StoreType::Int: return std::to_string(std::get<int64_t>(e.value));
+        case StoreType::Float:
+            std::snprintf(buf, sizeof buf, "%.9g", std::get<double>(e.value));
+            return buf;
+        case StoreType::Double:
+            std::snprintf(buf, sizeof buf, "%.17g", std::get<double>(e.value));
+            return buf;
+        case StoreType::String: return std::get<std::string>(e.value);
+    }
+    return "";
+}
+
+void UserStore::set(const std::string& key, Entry entry) {
+    Observer observer;
+    std::string text;
+    StoreType type = entry.type;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        openLocked();
+        writeLocked(key, entry);
+        if (observer_) {
+            observer = observer_;
+            text = textOf(entry);
+        }
+        values_[key] = std::move(entry);
+    }
+    if (observer) observer(key, text, type);
+}
+
+// ---- reads ----
+
+bool UserStore::getBoolForKey(const std::string& key) { return getBoolForKey(key, false); }
+bool UserStore::getBoolForKey(const std::string& key, bool def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = findLocked(key);
+    if (!e) return def;
+    auto n = numberOf(e->value);
+    return n ? *n != 0.0 : def;
+}
+
+int UserStore::getIntegerForKey(const std::string& key) { return getIntegerForKey(key, 0); }
+int UserStore::getIntegerForKey(const std::string& key, int def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = findLocked(key);
+    if (!e) return def;
+    if (auto* i = std::get_if<int64_t>(&e->value)) {
+        if (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) return def;
+        return static_cast<int>(*i);
+    }
+    auto n = numberOf(e->value);
+    if (!n || !std::isfinite(*n)) return def;
+    double t = std::trunc(*n);
+    if (t < std::numeric_limits<int>::min() || t > std::numeric_limits<int>::max()) return def;
+    return static_cast<int>(t);
+}
+
+float UserStore::getFloatForKey(const std::string& key) { return getFloatForKey(key, 0.0f); }
+float UserStore::getFloatForKey(const std::string& key, float def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = findLocked(key);
+    if (!e) return def;
+    auto n = numberOf(e->value);
+    return n ? static_cast<float>(*n) : def;
+}
+
+double UserStore::getDoubleForKey(const std::string& key) { return getDoubleForKey(key, 0.0); }
+double UserStore::getDoubleForKey(const std::string& key, double def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = findLocked(key);
+    if (!e) return def;
+    auto n = numberOf(e->value);
+    return n ? *n : def;
+}
+
+std::string UserStore::getStringForKey(const std::string& key) { return getStringForKey(key, std::string()); }
+std::string UserStore::getStringForKey(const std::string& key, const std::string& def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = findLocked(key);
+    if (!e) return def;
+    auto* s = std::get_if<std::string>(&e->value);
+    return s ? *s : def;
+}
+
+// ---- writes ----
+
+void UserStore::setBoolForKey(const std::string& key, bool value) { set(key, Entry{StoreType::Bool, value}); }
+void UserStore::setIntegerForKey(const std::string& key, int value) {
+    set(key, Entry{StoreType::Int, static_cast<int64_t>(value)});
+}
+void UserStore::setFloatForKey(const std::string& key, float value) {
+    set(key, Entry{StoreType::Float, static_cast<double>(value)});
+}
+void UserStore::setDoubleForKey(const std::string& key, double value) { set(key, Entry{StoreType::Double, value}); }
+void UserStore::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, Entry{StoreType::String, value});
+}
+
+void UserStore::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openLocked();
+    if (!db_) return;
+    if (sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK)
+        logf(LogPriority::Error, kTag, "settings store %s: flush failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+}
+
+// ---- inspection ----
+
+bool UserStore::hasKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return findLocked(key) != nullptr;
+}
+
+std::vector<std::string> UserStore::keys() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openLocked();
+    std::vector<std::string> out;
+    for (auto& [k, v] : values_) out.push_back(k);
+    return out;
+}
+
+bool UserStore::getType(const std::string& key, StoreType& type) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = findLocked(key);
+    if (e) type = e->type;
+    return e != nullptr;
+}
+
+std::string UserStore::getValueAsText(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = findLocked(key);
+    return e ? textOf(*e) : std::string();
+}
+
+void UserStore::setObserver(Observer observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+}  // namespace engine
