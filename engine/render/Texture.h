@@ -1,7 +1,10 @@
 #pragma once
 // Pictures in memory and the texture cache.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -14,8 +17,12 @@ namespace engine {
 /// cache forgets stays valid while something still draws it.
 class Texture : public Ref {
 public:
-    /// Takes ownership of `surface` (converted to RGBA32 if needed); null on failure.
+    /// Takes ownership of `surface` (converted to RGBA32 if needed); null on
+    /// failure. The texture is autoreleased.
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& path);
+    /// Loads `path` as given (no search paths) with SDL2_image; null (and one
+    /// log line naming the file) when it cannot be read or decoded.
+    static Texture* createWithFile(const std::string& path);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
@@ -24,6 +31,12 @@ public:
     const std::string& getPath() const { return path_; }
     SDL_Surface* getSurface() const { return surface_; }
 
+    /// Calls `hook(this)` when the texture is destroyed (renderers drop their
+    /// device copies). `owner` identifies the hook for removeDestroyHook; one
+    /// hook per owner, a second add replaces the first.
+    void addDestroyHook(const void* owner, std::function<void(Texture*)> hook);
+    void removeDestroyHook(const void* owner);
+
 public:
     Texture() = default;
 
@@ -31,6 +44,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     int width_ = 0, height_ = 0;
     std::string path_;
+    std::vector<std::pair<const void*, std::function<void(Texture*)>>> hooks_;
 };
 
 /// The cache of pictures loaded by file name (a Context service).
@@ -38,13 +52,19 @@ class TextureCache {
 public:
     TextureCache();
     ~TextureCache();
-    /// The picture `file` (a bare name goes through the search paths); loads it
-    /// on first use. A missing or undecodable file logs one line naming it and
-    /// yields null.
+    /// The picture `file` (a bare name goes through the search paths, an
+    /// absolute path is used as given); loads it on first use and keeps it
+    /// until removeAllTextures(). A missing or undecodable file logs one line
+    /// naming it and yields null; the failure is not cached (a later call tries
+    /// the file again).
     Texture* addImage(const std::string& file);
+    /// The cached picture of `file`, or null; never loads.
+    Texture* getTextureForKey(const std::string& file) const;
     /// Forgets every picture; textures still in use stay valid, and the next
-    /// addImage reads the file again.
+    /// addImage reads the file again (so a rewritten file shows its new content).
     void removeAllTextures();
+    /// Forgets one picture (same rules as removeAllTextures).
+    void removeTextureForKey(const std::string& file);
     size_t size() const { return textures_.size(); }
 
 private:

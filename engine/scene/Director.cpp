@@ -77,17 +77,26 @@ Vec2 Director::convertToUI(Vec2 p) const {
     return {p.x, screen_.height - p.y};
 }
 
+namespace {
+// Takes a scene off the stage: exit hooks, then its actions and call-backs stop.
+// `slot` is cleared first, so hooks that look at the director see it gone.
+// Returns the scene, so the caller decides when it is released.
+RefPtr<Scene> retire(RefPtr<Scene>& slot, bool exitTransitionStarted) {
+    RefPtr<Scene> old = slot;
+    slot = nullptr;
+    if (!old) return old;
+    if (!exitTransitionStarted) old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    return old;
+}
+}  // namespace
+
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     RefPtr<Scene> keep(scene);
     if (outgoing_) finishFade();
-    if (running_) {
-        RefPtr<Scene> old = running_;
-        running_ = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-    }
+    retire(running_, false);
     running_ = scene;
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
@@ -122,12 +131,7 @@ void Director::startPendingChange() {
 }
 
 void Director::finishFade() {
-    RefPtr<Scene> old = outgoing_;
-    outgoing_ = nullptr;
-    if (old) {
-        old->onExit();
-        old->cleanup();
-    }
+    RefPtr<Scene> old = retire(outgoing_, true);  // released after the intro starts
     if (running_) running_->onEnterTransitionDidFinish();
 }
 
@@ -139,19 +143,8 @@ void Director::advanceFade(float dt) {
 
 void Director::end() {
     pending_ = nullptr;
-    if (outgoing_) {
-        RefPtr<Scene> old = outgoing_;
-        outgoing_ = nullptr;
-        old->onExit();
-        old->cleanup();
-    }
-    if (running_) {
-        RefPtr<Scene> old = running_;
-        running_ = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-    }
+    retire(outgoing_, true);
+    retire(running_, false);
 }
 
 void Director::tick(float dt) {
@@ -165,10 +158,12 @@ void Director::tick(float dt) {
             ctx->scheduler().update(dt);
             ctx->actions().update(dt);
         }
-        // A change asked for during this frame starts at the next one.
         advanceFade(dt);
-        drawFrame();
     }
+    // Objects made by the new scene's build step are still alive here: the
+    // pool drains below, after the scene has put them on stage.
+    startPendingChange();
+    if (animating_) drawFrame();
     AutoreleasePool::current().drain();
 }
 

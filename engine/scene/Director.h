@@ -2,12 +2,14 @@
 // The director: runs one scene at a time on a manual clock.
 //
 // tick(dt) is the whole main loop, in this order:
-//   1. a scene change asked for since the last tick starts (see replaceScene);
+//   1. a scene change asked for between ticks starts (see replaceScene);
 //   2. tasks posted from other threads or services run (queued input, Java
 //      messages, HTTP and capture completions): Context::runPosted;
 //   3. while animating: the scheduler, then the actions, then the fade;
-//   4. the draw, when a renderer is set and animation is on;
-//   5. the auto-release pool drains.
+//   4. a scene change asked for during this tick starts, so the new scene is
+//      on stage before the pool drains and its first fade step is next tick;
+//   5. the draw, when a renderer is set and animation is on;
+//   6. the auto-release pool drains.
 // Nothing reads the wall clock. The frame interval (default 1/30 s) is what a
 // host passes as dt; the director only records it.
 #include <functional>
@@ -113,7 +115,8 @@ public:
     /// Runs the first scene at once: its onEnter and onEnterTransitionDidFinish
     /// run now. Replaces (and releases) a running scene without transition.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene at the start of the next tick. With a fade of
+    /// Replaces the running scene: asked during a tick, at the end of that tick
+    /// (before the draw), otherwise at the start of the next one. With a fade of
     /// `fadeSeconds` > 0, the screen fades to `color` over the old scene in the
     /// first half and from it over the new one in the second half. The new
     /// scene's onEnter runs when the fade starts, its onEnterTransitionDidFinish

@@ -102,6 +102,8 @@ bool UserStore::tryOpenLocked(std::string& error) {
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
         return fail("open");
+    // Until the file is known good, closing must not checkpoint a log into it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return fail("check");
@@ -173,6 +175,7 @@ bool UserStore::tryOpenLocked(std::string& error) {
     if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1, &upsert_,
                            nullptr) != SQLITE_OK)
         return fail("prepare");
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
 }
 

@@ -142,13 +142,12 @@ TEST_F(DirectorFrames, OutgoingSceneKeepsMovingButRunsNoCallBacks) {
     n->runAction(MoveTo::create(0.4f, {120, 0}));
     n->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++actionCalls; })})));
     tick();
-    // The change starts at the next tick: this frame's later call-backs still ran.
+    // The change starts at the end of this tick: its later call-backs still ran.
     EXPECT_EQ(sameFrame, 1);
     EXPECT_EQ(scheduled, 1);
-    EXPECT_FALSE(a->isLeaving());
-
-    tick();  // the fade starts
     EXPECT_TRUE(a->isLeaving());
+
+    tick();  // the first step of the fade
     tick(4);
     EXPECT_NEAR(n->getPositionX(), 60, 1e-3f);  // half of the 0.4 s move, mid-fade
     tick(6);

@@ -1,0 +1,238 @@
+#include "engine/particle/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Context.h"
+#include "engine/base/Log.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/Renderer.h"
+#include "engine/timeline/JsonRead.h"
+
+namespace engine {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+const char* const kScheduleKey = "particles";
+constexpr double kTimeEpsilon = 1e-5;
+
+uint32_t seedFromName(const std::string& s) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h ? h : 1;
+}
+
+bool color(json_t* obj, const char* key, Color4F& out, std::string& error) {
+    json_t* v = json_object_get(obj, key);
+    if (!v) return true;
+    float c[4];
+    if (!json_is_array(v) || json_array_size(v) != 4 || !json::numberAt(v, 0, c[0]) || !json::numberAt(v, 1, c[1]) ||
+        !json::numberAt(v, 2, c[2]) || !json::numberAt(v, 3, c[3])) {
+        error = std::string("'") + key + "' is not [r, g, b, a] (0..1)";
+        return false;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+
+}  // namespace
+
+bool parseParticleDesc(const std::string& text, const std::string& file, ParticleDesc& out, std::string& error) {
+    out = ParticleDesc();
+    out.seed = seedFromName(file);
+    json_t* doc = json::parse(text, error);
+    if (!doc) return false;
+    struct Guard {
+        json_t* j;
+        ~Guard() { json_decref(j); }
+    } guard{doc};
+    if (!json_is_object(doc)) {
+        error = "the top level must be an object";
+        return false;
+    }
+    std::string type = "free";
+    int seed = -1;
+    ParticleDesc& d = out;
+    std::string& e = error;
+    bool ok = json::integer(doc, "maxParticles", d.maxParticles, e) && json::number(doc, "emissionRate", d.emissionRate, e) &&
+              json::integer(doc, "burst", d.burst, e) && json::number(doc, "duration", d.duration, e) &&
+              json::number(doc, "life", d.life, e) && json::number(doc, "lifeVar", d.lifeVar, e) &&
+              json::number(doc, "speed", d.speed, e) && json::number(doc, "speedVar", d.speedVar, e) &&
+              json::number(doc, "angle", d.angle, e) && json::number(doc, "angleVar", d.angleVar, e) &&
+              json::vec2(doc, "gravity", d.gravity, e) && json::vec2(doc, "positionVar", d.positionVar, e) &&
+              json::number(doc, "startSize", d.startSize, e) && json::number(doc, "startSizeVar", d.startSizeVar, e) &&
+              json::number(doc, "endSize", d.endSize, e) && json::number(doc, "endSizeVar", d.endSizeVar, e) &&
+              json::number(doc, "startSpin", d.startSpin, e) && json::number(doc, "startSpinVar", d.startSpinVar, e) &&
+              json::number(doc, "endSpin", d.endSpin, e) && json::number(doc, "endSpinVar", d.endSpinVar, e) &&
+              color(doc, "startColor", d.startColor, e) && color(doc, "startColorVar", d.startColorVar, e) &&
+              color(doc, "endColor", d.endColor, e) && color(doc, "endColorVar", d.endColorVar, e) &&
+              json::string(doc, "positionType", type, e) && json::string(doc, "picture", d.picture, e) &&
+              json::integer(doc, "seed", seed, e);
+    if (!ok) return false;
+    if (type == "free") {
+        d.positionType = ParticlePositionType::Free;
+    } else if (type == "grouped") {
+        d.positionType = ParticlePositionType::Grouped;
+    } else {
+        error = "'positionType' is not \"free\" or \"grouped\"";
+        return false;
+    }
+    if (seed >= 0) d.seed = uint32_t(seed);
+    if (d.maxParticles < 1 || d.maxParticles > 10000) error = "'maxParticles' is not in 1..10000";
+    else if (!(d.emissionRate >= 0)) error = "'emissionRate' is negative";
+    else if (d.burst < 0) error = "'burst' is negative";
+    else if (!(d.duration >= 0) && d.duration != -1) error = "'duration' is neither -1 nor >= 0";
+    else if (!(d.life > 0)) error = "'life' is not above 0";
+    else if (d.emissionRate == 0 && d.burst == 0) error = "neither 'emissionRate' nor 'burst' emits anything";
+    return error.empty();
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& file) {
+    ParticleSystem* ps = makeAutoreleased<ParticleSystem>();
+    if (!ps) return nullptr;
+    ps->file_ = file;
+    std::string text, error;
+    ParticleDesc desc;
+    if (!readAssetText(file, text, error)) {
+        logf(LogPriority::Error, "engine", "particle file '%s' cannot be loaded: %s", file.c_str(), error.c_str());
+    } else if (!parseParticleDesc(text, file, desc, error)) {
+        logf(LogPriority::Error, "engine", "particle file '%s' is damaged: %s", file.c_str(), error.c_str());
+    } else {
+        ps->initWithDesc(desc, file);
+    }
+    return ps;
+}
+
+ParticleSystem* ParticleSystem::createWithDesc(const ParticleDesc& desc) {
+    ParticleSystem* ps = makeAutoreleased<ParticleSystem>();
+    if (ps) ps->initWithDesc(desc, "");
+    return ps;
+}
+
+bool ParticleSystem::init() { return Node::init(); }
+
+bool ParticleSystem::initWithDesc(const ParticleDesc& desc, const std::string& file) {
+    desc_ = desc;
+    file_ = file;
+    texture_ = nullptr;
+    if (!desc_.picture.empty())
+        if (Context* c = Context::current()) texture_ = c->service<TextureCache>().addImage(desc_.picture);
+    rng_.seed(desc_.seed);
+    valid_ = true;
+    particles_.reserve(size_t(desc_.maxParticles));
+    resetSystem();
+    return true;
+}
+
+void ParticleSystem::resetSystem() {
+    particles_.clear();
+    elapsed_ = 0;
+    emitCarry_ = 0;
+    active_ = valid_;
+    if (!valid_) return;
+    for (int i = 0; i < desc_.burst; ++i) emit();
+    if (desc_.duration == 0) active_ = false;
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    emitCarry_ = 0;
+}
+
+float ParticleSystem::rnd(float var) {
+    if (var == 0) return 0;
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    return dist(rng_) * var;
+}
+
+void ParticleSystem::emit() {
+    if (particles_.size() >= size_t(desc_.maxParticles)) return;
+    Particle p;
+    Vec2 origin = desc_.positionType == ParticlePositionType::Free ? convertToWorldSpace({0, 0}) : Vec2{};
+    p.pos = origin + Vec2{rnd(desc_.positionVar.x), rnd(desc_.positionVar.y)};
+    float angle = (desc_.angle + rnd(desc_.angleVar)) * kPi / 180.0f;
+    float speed = desc_.speed + rnd(desc_.speedVar);
+    p.vel = {std::cos(angle) * speed, std::sin(angle) * speed};
+    p.life = std::max(0.01f, desc_.life + rnd(desc_.lifeVar));
+    p.age = 0;
+    p.size = std::max(0.0f, desc_.startSize + rnd(desc_.startSizeVar));
+    float endSize = desc_.endSize < 0 ? p.size : std::max(0.0f, desc_.endSize + rnd(desc_.endSizeVar));
+    p.sizeDelta = (endSize - p.size) / p.life;
+    p.spin = desc_.startSpin + rnd(desc_.startSpinVar);
+    p.spinDelta = (desc_.endSpin + rnd(desc_.endSpinVar) - p.spin) / p.life;
+    auto pick = [&](const Color4F& c, const Color4F& v) {
+        return Color4F{clamp01(c.r + rnd(v.r)), clamp01(c.g + rnd(v.g)), clamp01(c.b + rnd(v.b)),
+                       clamp01(c.a + rnd(v.a))};
+    };
+    p.color = pick(desc_.startColor, desc_.startColorVar);
+    Color4F end = pick(desc_.endColor, desc_.endColorVar);
+    p.colorDelta = {(end.r - p.color.r) / p.life, (end.g - p.color.g) / p.life, (end.b - p.color.b) / p.life,
+                    (end.a - p.color.a) / p.life};
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (!valid_ || dt <= 0) return;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.vel += desc_.gravity * dt;
+        p.pos += p.vel * dt;
+        p.size = std::max(0.0f, p.size + p.sizeDelta * dt);
+        p.spin += p.spinDelta * dt;
+        p.color = {p.color.r + p.colorDelta.r * dt, p.color.g + p.colorDelta.g * dt, p.color.b + p.colorDelta.b * dt,
+                   p.color.a + p.colorDelta.a * dt};
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+                     particles_.end());
+    if (active_) {
+        // Emission stops at the end of the duration; the part of this step before it still emits.
+        double span = dt;
+        if (desc_.duration >= 0 && elapsed_ + dt >= desc_.duration - kTimeEpsilon)
+            span = std::max(0.0, desc_.duration - elapsed_);
+        elapsed_ += dt;
+        emitCarry_ += desc_.emissionRate * span;
+        // Rates times float steps land a hair short of whole particles.
+        while (emitCarry_ >= 1.0 - kTimeEpsilon) {
+            emitCarry_ -= 1.0;
+            emit();
+        }
+        if (desc_.duration >= 0 && elapsed_ >= desc_.duration - kTimeEpsilon) active_ = false;
+    }
+    if (autoRemove_ && isFinished() && getParent()) {
+        RefPtr<Node> keep(this);
+        removeFromParent();
+    }
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    if (!isScheduled(kScheduleKey)) schedule([this](float dt) { update(dt); }, kScheduleKey);
+}
+
+void ParticleSystem::draw(Renderer& renderer, const Affine& world, uint8_t alpha) {
+    if (particles_.empty() || alpha == 0) return;
+    bool free = desc_.positionType == ParticlePositionType::Free;
+    Texture* tex = texture_.get();
+    Rect src = tex ? Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh())) : Rect();
+    for (const auto& p : particles_) {
+        if (p.size <= 0) continue;
+        float r = p.spin * kPi / 180.0f, c = std::cos(r), s = std::sin(r);
+        float h = p.size * 0.5f;
+        // translate(pos) * rotate(spin, clockwise) * translate(-h, -h)
+        Affine local{c, -s, s, c, p.pos.x - (c * h + s * h), p.pos.y - (-s * h + c * h)};
+        Affine m = free ? local : world * local;
+        uint8_t a = uint8_t(unsigned(byte(p.color.a)) * alpha / 255);
+        if (a == 0) continue;
+        if (tex) {
+            renderer.drawTexture(tex, src, {p.size, p.size}, m, {byte(p.color.r), byte(p.color.g), byte(p.color.b)}, a,
+                                 false, false);
+        } else {
+            renderer.fillQuad({p.size, p.size}, m, {byte(p.color.r), byte(p.color.g), byte(p.color.b), a});
+        }
+    }
+}
+
+}  // namespace engine

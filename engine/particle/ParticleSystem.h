@@ -1,0 +1,137 @@
+#pragma once
+// Particle systems described by particle files (".plist" names, JSON text;
+// assets/README.md shows the format).
+//
+// A system emits particles while it is active, moves them on the engine clock
+// (a scheduled call-back on the node, every frame while it runs) and draws
+// them through the renderer. It is deterministic: its random numbers come from
+// its own generator, seeded from the file, never from the game's random source.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+/// A colour with float channels 0..1 (particle colours interpolate).
+struct Color4F {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color4F&) const = default;
+};
+
+/// Where living particles are kept.
+enum class ParticlePositionType {
+    /// In world space: moving the system leaves its particles behind (trails).
+    Free,
+    /// In the system's own space: they move with it.
+    Grouped,
+};
+
+/// What a particle file says. Angles are degrees, counter-clockwise from +x;
+/// speeds in design units per second; sizes in design units; times in seconds.
+/// Every "Var" is a +/- variance (uniform).
+struct ParticleDesc {
+    int maxParticles = 100;
+    /// Particles per second while active; 0 with a burst count.
+    float emissionRate = 10;
+    /// Particles emitted at once when the system (re)starts.
+    int burst = 0;
+    /// Seconds of emission; -1 emits until stopSystem().
+    float duration = -1;
+    float life = 1, lifeVar = 0;
+    float speed = 100, speedVar = 0;
+    float angle = 90, angleVar = 0;
+    Vec2 gravity;
+    Vec2 positionVar;
+    float startSize = 16, startSizeVar = 0;
+    /// -1: keep the start size.
+    float endSize = -1, endSizeVar = 0;
+    float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
+    Color4F startColor;
+    Color4F startColorVar{0, 0, 0, 0};
+    Color4F endColor{1, 1, 1, 0};
+    Color4F endColorVar{0, 0, 0, 0};
+    ParticlePositionType positionType = ParticlePositionType::Free;
+    /// Picture of one particle ("" : a filled square of the particle's colour).
+    std::string picture;
+    uint32_t seed = 1;
+};
+
+/// Parses particle JSON into `out` (fields left out keep their defaults). On
+/// failure returns false and sets `error` to one short line. A file without a
+/// "seed" takes one derived from `file`.
+bool parseParticleDesc(const std::string& text, const std::string& file, ParticleDesc& out, std::string& error);
+
+class ParticleSystem : public Node {
+public:
+    /// The system of particle file `file` (search paths apply). Never null: a
+    /// missing or bad file logs one line naming the file and the fault and
+    /// yields an inert system (never active, draws nothing). The new system is
+    /// active at once (emitting from its first frame), as if resetSystem() had
+    /// been called.
+    static ParticleSystem* create(const std::string& file);
+    static ParticleSystem* createWithDesc(const ParticleDesc& desc);
+    bool init() override;
+    bool initWithDesc(const ParticleDesc& desc, const std::string& file);
+
+    /// Restarts: clears the living particles, emits the burst, and emits for
+    /// `duration` again (an inert system stays inert).
+    void resetSystem();
+    /// No new particles; the living ones finish their lives and fade out.
+    void stopSystem();
+    /// True while the system emits (after create/resetSystem, until its
+    /// duration ends or stopSystem()).
+    bool isActive() const { return active_; }
+    /// Living particles.
+    size_t getParticleCount() const { return particles_.size(); }
+    /// True when the system has neither emission nor living particles left.
+    bool isFinished() const { return !active_ && particles_.empty(); }
+    /// When true, the system removes itself from its parent once finished.
+    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    /// False for the inert system of a bad file.
+    bool isValid() const { return valid_; }
+    const ParticleDesc& getDesc() const { return desc_; }
+    const std::string& getFileName() const { return file_; }
+    void setPositionType(ParticlePositionType t) { desc_.positionType = t; }
+
+    /// Advances the simulation by `dt` seconds (the scheduled call-back calls
+    /// it every frame; tests may call it directly).
+    void update(float dt);
+
+    void onEnter() override;
+    void draw(Renderer& renderer, const Affine& world, uint8_t alpha) override;
+    const char* typeName() const override { return "ParticleSystem"; }
+
+public:
+    ParticleSystem() = default;
+
+private:
+    struct Particle {
+        Vec2 pos;      // world (Free) or node space (Grouped)
+        Vec2 vel;
+        float life, age;
+        float size, sizeDelta;
+        float spin, spinDelta;
+        Color4F color, colorDelta;
+    };
+    void emit();
+    float rnd(float var);  // uniform in [-var, var]
+
+    ParticleDesc desc_;
+    std::string file_;
+    RefPtr<Texture> texture_;
+    std::vector<Particle> particles_;
+    std::mt19937 rng_;
+    bool valid_ = false;
+    bool active_ = false;
+    bool autoRemove_ = false;
+    double elapsed_ = 0;
+    double emitCarry_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/timeline/JsonRead.h"
+
+namespace engine::json {
+
+json_t* parse(const std::string& text, std::string& error) {
+    json_error_t err;
+    json_t* root = json_loadb(text.data(), text.size(), 0, &err);
+    if (!root) error = "line " + std::to_string(err.line) + ": " + err.text;
+    return root;
+}
+
+bool numberAt(json_t* arr, size_t index, float& out) {
+    json_t* v = json_array_get(arr, index);
+    if (!json_is_number(v)) return false;
+    out = static_cast<float>(json_number_value(v));
+    return true;
+}
+
+bool number(json_t* obj, const char* key, float& out, std::string& error) {
+    json_t* v = json_object_get(obj, key);
+    if (!v) return true;
+    if (!json_is_number(v)) {
+        error = std::string("'") + key + "' is not a number";
+        return false;
+    }
+    out = static_cast<float>(json_number_value(v));
+    return true;
+}
+
+bool integer(json_t* obj, const char* key, int& out, std::string& error) {
+    json_t* v = json_object_get(obj, key);
+    if (!v) return true;
+    if (!json_is_integer(v)) {
+        error = std::string("'") + key + "' is not an integer";
+        return false;
+    }
+    out = static_cast<int>(json_integer_value(v));
+    return true;
+}
+
+bool boolean(json_t* obj, const char* key, bool& out, std::string& error) {
+    json_t* v = json_object_get(obj, key);
+    if (!v) return true;
+    if (!json_is_boolean(v)) {
+        error = std::string("'") + key + "' is not true or false";
+        return false;
+    }
+    out = json_is_true(v);
+    return true;
+}
+
+bool string(json_t* obj, const char* key, std::string& out, std::string& error) {
+    json_t* v = json_object_get(obj, key);
+    if (!v) return true;
+    if (!json_is_string(v)) {
+        error = std::string("'") + key + "' is not a string";
+        return false;
+    }
+    out = json_string_value(v);
+    return true;
+}
+
+bool vec2(json_t* obj, const char* key, Vec2& out, std::string& error) {
+    json_t* v = json_object_get(obj, key);
+    if (!v) return true;
+    Vec2 r;
+    if (!json_is_array(v) || json_array_size(v) != 2 || !numberAt(v, 0, r.x) || !numberAt(v, 1, r.y)) {
+        error = std::string("'") + key + "' is not [x, y]";
+        return false;
+    }
+    out = r;
+    return true;
+}
+
+}  // namespace engine::json

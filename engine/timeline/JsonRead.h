@@ -1,0 +1,25 @@
+#pragma once
+// Small readers over jansson values shared by the layout and particle parsers.
+// Each returns false and fills `error` when a field is present but malformed;
+// an absent field leaves the output untouched and succeeds.
+#include <jansson.h>
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine::json {
+
+/// Parses `text`; null with "line L: message" in `error` on failure. The caller
+/// owns the result (json_decref).
+json_t* parse(const std::string& text, std::string& error);
+bool number(json_t* obj, const char* key, float& out, std::string& error);
+bool integer(json_t* obj, const char* key, int& out, std::string& error);
+bool boolean(json_t* obj, const char* key, bool& out, std::string& error);
+bool string(json_t* obj, const char* key, std::string& out, std::string& error);
+/// [x, y]
+bool vec2(json_t* obj, const char* key, Vec2& out, std::string& error);
+/// A number at `index` of an array value.
+bool numberAt(json_t* arr, size_t index, float& out);
+
+}  // namespace engine::json

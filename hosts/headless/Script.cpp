@@ -1,0 +1,252 @@
+#include "hosts/headless/Script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace headless {
+namespace {
+
+// How the words after a verb read: n number, u number >= 0, i integer,
+// w word, r the rest of the line as written (required), t the rest of the
+// line before a comment (required), ? the rest is optional,
+// + one or more of the previous kind.
+struct Verb {
+    const char* name;
+    Op op;
+    const char* shape;
+};
+
+constexpr Verb kVerbs[] = {
+    {"wait", Op::Wait, "u"},
+    {"tap", Op::Tap, "nn"},
+    {"press", Op::Press, "nn"},
+    {"move", Op::Move, "nn"},
+    {"release", Op::Release, "nn"},
+    {"cancel", Op::Cancel, "nn"},
+    {"drag", Op::Drag, "nnnnu"},
+    {"tap-node", Op::TapNode, "w"},
+    {"drag-node", Op::DragNode, "wwu"},
+    {"key", Op::KeyBack, "w"},
+    {"message", Op::Message, "r"},
+    {"java", Op::Java, "ww"},
+    {"java-missing", Op::JavaMissing, "w"},
+    {"java-set", Op::JavaSet, "wr"},
+    {"http", Op::Http, "w"},
+    {"random", Op::Random, "i+"},
+    {"date", Op::Date, "w"},
+    {"background", Op::Background, ""},
+    {"foreground", Op::Foreground, ""},
+    {"relaunch", Op::Relaunch, ""},
+    {"capture", Op::Capture, "w"},
+    {"expect scene", Op::ExpectScene, "w"},
+    {"expect setting", Op::ExpectSetting, "wt"},
+    {"expect node", Op::ExpectNode, "ww"},
+    {"until scene", Op::UntilScene, "w?u"},
+    {"dump", Op::Dump, ""},
+};
+
+// Walks one line word by word; a word starting with '#' ends the line.
+class Cursor {
+public:
+    explicit Cursor(const std::string& s) : s_(s) {}
+    bool atEnd() {
+        skipBlanks();
+        return pos_ >= s_.size() || s_[pos_] == '#';
+    }
+    std::string word() {
+        if (atEnd()) return {};
+        size_t start = pos_;
+        while (pos_ < s_.size() && !isBlank(s_[pos_])) ++pos_;
+        return s_.substr(start, pos_ - start);
+    }
+    // The rest of the line up to a comment (a word starting with '#'),
+    // without surrounding blanks.
+    std::string restBeforeComment() {
+        std::string r = rest();
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i] == '#' && (i == 0 || isBlank(r[i - 1]))) {
+                r.erase(i);
+                break;
+            }
+        while (!r.empty() && isBlank(r.back())) r.pop_back();
+        return r;
+    }
+    // The rest of the line as written, without surrounding blanks.
+    std::string rest() {
+        skipBlanks();
+        size_t end = s_.size();
+        while (end > pos_ && isBlank(s_[end - 1])) --end;
+        std::string r = s_.substr(pos_, end - pos_);
+        pos_ = s_.size();
+        return r;
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    void skipBlanks() {
+        while (pos_ < s_.size() && isBlank(s_[pos_])) ++pos_;
+    }
+    const std::string& s_;
+    size_t pos_ = 0;
+};
+
+bool parseNumber(const std::string& w, double& out) {
+    if (w.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(w.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool parseInteger(const std::string& w, double& out) {
+    return parseNumber(w, out) && out == std::floor(out) && std::fabs(out) < 2147483648.0;
+}
+
+bool parseDate(const std::string& w, double& y, double& m, double& d) {
+    if (w.size() != 10 || w[4] != '-' || w[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (w[i] < '0' || w[i] > '9') return false;
+    y = std::atoi(w.substr(0, 4).c_str());
+    m = std::atoi(w.substr(5, 2).c_str());
+    d = std::atoi(w.substr(8, 2).c_str());
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1 || d > kDays[static_cast<int>(m) - 1]) return false;
+    int year = static_cast<int>(y);
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return !(m == 2 && d == 29 && !leap);
+}
+
+const Verb* findVerb(const std::string& name) {
+    for (const Verb& v : kVerbs)
+        if (name == v.name) return &v;
+    return nullptr;
+}
+
+// Reads the words of `verb` into `cmd`; returns "" or what is wrong.
+std::string readShape(const Verb& verb, Cursor& cur, Command& cmd) {
+    bool optional = false;
+    const char* shape = verb.shape;
+    for (const char* p = shape; *p; ++p) {
+        char kind = *p;
+        if (kind == '?') {
+            optional = true;
+            continue;
+        }
+        bool many = p[1] == '+';
+        if (kind == 'r' || kind == 't') {
+            std::string text = kind == 'r' ? cur.rest() : cur.restBeforeComment();
+            if (text.empty()) return "missing text";
+            cmd.text = text;
+            return {};
+        }
+        int count = 0;
+        while (!cur.atEnd()) {
+            std::string w = cur.word();
+            double value = 0;
+            if (kind == 'w') {
+                cmd.words.push_back(w);
+            } else if (kind == 'i') {
+                if (!parseInteger(w, value)) return "'" + w + "' is not an integer";
+                cmd.numbers.push_back(value);
+            } else {
+                if (!parseNumber(w, value)) return "'" + w + "' is not a number";
+                if (kind == 'u' && value < 0) return "'" + w + "' must not be negative";
+                cmd.numbers.push_back(value);
+            }
+            ++count;
+            if (!many) break;
+        }
+        if (count == 0 && !optional) return "missing argument";
+        if (many) ++p;
+    }
+    if (!cur.atEnd()) return "unexpected '" + cur.word() + "'";
+    return {};
+}
+
+// Checks that depend on the verb: closed word sets and formats.
+std::string checkWords(Command& cmd) {
+    switch (cmd.op) {
+    case Op::KeyBack:
+        return cmd.words[0] == "back" ? "" : "unknown key '" + cmd.words[0] + "' (only back)";
+    case Op::Http: {
+        double status = 0;
+        if (cmd.words[0] == "none") return {};
+        if (!parseInteger(cmd.words[0], status) || status < 0)
+            return "'" + cmd.words[0] + "' is neither a status code nor none";
+        cmd.numbers.push_back(status);
+        return {};
+    }
+    case Op::Date: {
+        double y, m, d;
+        if (!parseDate(cmd.words[0], y, m, d)) return "'" + cmd.words[0] + "' is not a date YYYY-MM-DD";
+        cmd.numbers = {y, m, d};
+        return {};
+    }
+    case Op::Java: {
+        const std::string& v = cmd.words[1];
+        double value = 0;
+        if (v == "true" || v == "false") return {};
+        if (!parseInteger(v, value)) return "'" + v + "' is neither true, false nor an integer";
+        cmd.numbers.push_back(value);
+        return {};
+    }
+    case Op::ExpectNode:
+        if (cmd.words[1] != "visible" && cmd.words[1] != "hidden")
+            return "expected visible or hidden, got '" + cmd.words[1] + "'";
+        return {};
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+const char* opName(Op op) {
+    for (const Verb& v : kVerbs)
+        if (v.op == op) return v.name;
+    return "?";
+}
+
+Script parseScript(std::istream& in) {
+    Script script;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        Cursor cur(line);
+        if (cur.atEnd()) continue;
+        std::string name = cur.word();
+        if (name == "expect" || name == "until") {
+            std::string what = cur.word();
+            if (what.empty()) {
+                script.errors.push_back({number, "'" + name + "' needs what to wait for or check", line});
+                continue;
+            }
+            name += " " + what;
+        }
+        const Verb* verb = findVerb(name);
+        if (!verb) {
+            script.errors.push_back({number, "unknown command '" + name + "'", line});
+            continue;
+        }
+        Command cmd;
+        cmd.line = number;
+        cmd.op = verb->op;
+        cmd.source = line;
+        std::string problem = readShape(*verb, cur, cmd);
+        if (problem.empty()) problem = checkWords(cmd);
+        if (!problem.empty()) {
+            script.errors.push_back({number, std::string(verb->name) + ": " + problem, line});
+            continue;
+        }
+        script.commands.push_back(std::move(cmd));
+    }
+    return script;
+}
+
+Script parseScript(const std::string& text) {
+    std::istringstream in(text);
+    return parseScript(in);
+}
+
+}  // namespace headless

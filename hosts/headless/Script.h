@@ -1,0 +1,78 @@
+#pragma once
+// The scenario script language of the headless host: one command a line.
+//
+// Words are separated by blanks. A word starting with '#' begins a comment that
+// runs to the end of the line, except inside the text that ends a `message` or
+// `java-set` line, which is taken to the end of the line as written (JSON and
+// promotion texts may hold '#'). The VALUE of `expect setting` is the rest of
+// the line before a comment, inner blanks included.
+//
+// Points are design coordinates (960 x 640, origin bottom left); times are
+// seconds. Time moves only by frames of the director's interval: `wait` runs
+// whole frames until S seconds have passed (rounding up), and each touch, key
+// or message command ends with the frame that delivers it (a tap takes two).
+// The commands:
+//   wait S                      advance S seconds of frames
+//   tap X Y                     press then release one frame later
+//   press X Y | move X Y | release X Y | cancel X Y
+//   drag X1 Y1 X2 Y2 S          press, move every frame along the line, release
+//   tap-node PATH               tap the centre of a node's bounding box
+//   drag-node PATH1 PATH2 S     drag from one node's centre to another's
+//   key back                    the device's back key (press and release)
+//   message JSON                the Java side sends JSON to the message entry
+//   java METHOD VALUE           what the Java side answers METHOD: true, false
+//                               or an integer
+//   java-missing METHOD         the lookup of METHOD fails
+//   java-set KEY VALUE          the Java side stores the text VALUE under KEY
+//   http STATUS | http none     how the next HTTP request completes
+//   random N...                 the next draws of the random source
+//   date YYYY-MM-DD             the local date from now on
+//   background | foreground     the app goes to the background / comes back
+//   relaunch                    end the app and start it again on the same store
+//   capture FILE                write the current frame as a PNG
+//   expect scene CLASS
+//   expect setting KEY VALUE
+//   expect node PATH visible|hidden
+//   until scene CLASS [TIMEOUT] advance until CLASS runs (default 30 s)
+//   dump                        the running scene's node tree as one event
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+enum class Op {
+    Wait, Tap, Press, Move, Release, Cancel, Drag, TapNode, DragNode, KeyBack,
+    Message, Java, JavaMissing, JavaSet, Http, Random, Date, Background, Foreground,
+    Relaunch, Capture, ExpectScene, ExpectSetting, ExpectNode, UntilScene, Dump,
+};
+
+struct Command {
+    int line = 0;        // 1-based line of the script
+    Op op = Op::Wait;
+    std::vector<double> numbers;     // coordinates, seconds, status, draws, timeout
+    std::vector<std::string> words;  // paths, names, keys, file
+    std::string text;                // the free text of message / java-set / expect setting
+    std::string source;              // the line as written, for reports
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+    std::string source;  // the line as written
+};
+
+struct Script {
+    std::vector<Command> commands;
+    std::vector<ScriptError> errors;  // empty when every line parsed
+};
+
+/// Parses a whole script. Never throws: every bad line yields one error with
+/// its line number, and the lines around it still parse.
+Script parseScript(std::istream& in);
+Script parseScript(const std::string& text);
+
+/// The verb that starts a command of `op` ("tap", "expect scene"...).
+const char* opName(Op op);
+
+}  // namespace headless

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, ASan+UBSan) and runs each one.
+#
+#   scripts/fuzz.sh [--build-dir DIR] [--short | --seconds N] [TARGET...]
+#
+# --short     a few thousand inputs a target, at most 10 s each (the ctest run)
+# --seconds N N seconds a target (default 120; `make fuzz`)
+# TARGET      message promotion layout particle store (default: all)
+#
+# Inputs that find something new are kept in DIR/corpus/TARGET; a crash or a
+# broken rule leaves its input in DIR/crashes/ and fails the run. Reproduce one
+# with: DIR/bin/fuzz_TARGET DIR/crashes/TARGET-crash-...
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-fuzz"
+mode=long
+seconds=${FUZZ_SECONDS:-120}
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-dir) build=$2; shift 2 ;;
+    --short) mode=short; shift ;;
+    --seconds) seconds=$2; shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+[ ${#targets[@]} -eq 0 ] && targets=(message promotion layout particle store)
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake --preset fuzz -S "$here" -B "$build" >/dev/null
+fi
+jobs=$(nproc)
+cmake --build "$build" --target fuzz_all -j "$jobs" >"$build/fuzz-build.log" 2>&1 ||
+  { tail -40 "$build/fuzz-build.log"; echo "fuzz: build failed (log: $build/fuzz-build.log)"; exit 1; }
+
+# Seeds: the shipped assets, the cases the tests use, and stores the store writes.
+seeds_for() {
+  case "$1" in
+    message|promotion) echo "$here/fuzz/seeds/$1" ;;
+    layout) echo "$here/fuzz/seeds/layout $here/assets/scenes" ;;
+    particle) echo "$here/fuzz/seeds/particle $here/assets/particles $here/assets/Adloading" ;;
+    store) echo "$build/fuzz-seeds/store" ;;
+  esac
+}
+"$build/bin/make_store_seeds" "$build/fuzz-seeds/store" >/dev/null
+
+if [ "$mode" = short ]; then
+  limits=(-runs=3000 -max_total_time=10)
+else
+  limits=(-max_total_time="$seconds")
+fi
+
+export CLINIC_ASSET_DIR="$build/assets"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+mkdir -p "$build/crashes"
+failed=()
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t"
+  mkdir -p "$corpus"
+  dict=()
+  [ -f "$here/fuzz/dicts/$t.dict" ] && dict=(-dict="$here/fuzz/dicts/$t.dict")
+  log="$build/fuzz-$t.log"
+  # shellcheck disable=SC2046
+  if "$build/bin/fuzz_$t" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+       -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "${dict[@]}" \
+       "$corpus" $(seeds_for "$t") >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    echo "fuzz $t: ${runs:-?} inputs, no fault"
+  else
+    echo "fuzz $t: FAULT (log: $log)"
+    grep -E 'ERROR|rule broken|runtime error|Test unit written|SUMMARY' "$log" | head -20 || true
+    failed+=("$t")
+  fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz: ${#failed[@]} failed, ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: ${#targets[@]} targets, no fault"

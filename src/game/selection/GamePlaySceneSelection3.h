@@ -1,0 +1,5 @@
+#pragma once
+#include "game/selection/HutSelectionScene.h"
+
+/// The hut selection of area 3.
+class GamePlaySceneSelection3 final : public HutSelectionOf<GamePlaySceneSelection3, 3> {};

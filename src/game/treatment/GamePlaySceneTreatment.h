@@ -1,0 +1,4 @@
+#pragma once
+#include "screens/FrameOnlyScene.h"
+
+class GamePlaySceneTreatment final : public FrameOnlyScene<GamePlaySceneTreatment, SceneKind::Treatment, 1> {};

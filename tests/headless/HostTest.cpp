@@ -1,0 +1,118 @@
+#include <thread>
+
+#include "TestSceneHarness.h"
+#include "engine/scene/Node.h"
+#include "hosts/headless/SceneQuery.h"
+
+// Touches go in as design points, through the view's exact-fit mapping, and
+// the game converts them back: on any screen a tap at a hut's centre lands on
+// that hut, and the frame shows the hut's colour at the same place.
+TEST(HostMappingTest, DesignPointsLandOnTheSameNodeOnEveryScreen) {
+    const engine::Size screens[] = {{960, 640}, {480, 480}, {1366, 768}, {2048, 1536}, {640, 960}};
+    const engine::Color4B colours[3] = {{220, 40, 40, 255}, {40, 200, 40, 255}, {40, 40, 220, 255}};
+    for (engine::Size screen : screens) {
+        SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height);
+        GameHarness game(testSceneOptions(screen));
+        ASSERT_TRUE(game.boot());
+        for (int hut = 0; hut < 3; ++hut) {
+            engine::Vec2 centre = headless::nodeCentre(*game.node("bg/hut_" + std::to_string(hut)));
+            engine::Vec2 next = headless::nodeCentre(*game.node("bg/hut_" + std::to_string((hut + 1) % 3)));
+            game.press(centre.x, centre.y);
+            game.release(next.x, next.y);
+            EXPECT_EQ(game.setting("pressed"), std::to_string(hut));
+            EXPECT_EQ(game.setting("released"), std::to_string((hut + 1) % 3));
+            game.tap(5, 5);
+            EXPECT_EQ(game.setting("pressed"), "-1");
+
+            engine::Image frame = game.frame();
+            ASSERT_EQ(frame.width, static_cast<int>(screen.width));
+            ASSERT_EQ(frame.height, static_cast<int>(screen.height));
+            engine::Vec2 px = game.toView(centre);
+            EXPECT_EQ(frame.at(static_cast<int>(px.x), static_cast<int>(px.y)), colours[hut]);
+        }
+    }
+}
+
+TEST_F(TestSceneTest, DragMovesEveryFrameAlongTheLine) {
+    ASSERT_TRUE(game->dragNode("bg/hut_0", "bg/hut_1", 0.5));
+    EXPECT_EQ(game->setting("pressed"), "0");
+    EXPECT_EQ(game->setting("released"), "1");
+    EXPECT_EQ(game->setting("moves"), "15");
+}
+
+TEST_F(TestSceneTest, CancelReachesTheGame) {
+    game->press({150, 150});
+    game->cancel({150, 150});
+    EXPECT_EQ(game->setting("cancelled"), "true");
+    EXPECT_EQ(game->setting("released"), "");
+}
+
+// A relaunch is the app closed and opened again: same store, the Java side's
+// answers, the date and the draws not taken yet stay; the run time goes on.
+TEST_F(TestSceneTest, RelaunchKeepsTheStoreAndTheWorld) {
+    EXPECT_EQ(game->setting("banner"), "0");
+    EXPECT_EQ(game->setting("day"), "0");  // 2024-01-01 by default
+    EXPECT_EQ(run("java GetBannerHeight 90\n"
+                  "random 42 17\n"
+                  "date 2024-03-01\n"
+                  "wait 1\n"
+                  "relaunch\n"),
+              0);
+    EXPECT_EQ(game->setting("launches"), "2");
+    EXPECT_EQ(game->setting("banner"), "90");
+    EXPECT_EQ(game->setting("day"), "60");
+    game->tapNode("bg/hut_1");
+    EXPECT_EQ(game->setting("draw"), "42");
+    EXPECT_EQ(game->sceneRoad(), (std::vector<std::string>{"HostTestScene", "HostTestScene"}));
+    EXPECT_GT(game->time(), 1.0);
+
+    EXPECT_EQ(run("java-missing GetBannerHeight\nrelaunch\n"), 0);
+    EXPECT_EQ(game->setting("banner"), "-1");
+    EXPECT_EQ(game->setting("draw"), "42");
+    game->tapNode("bg/hut_1");
+    EXPECT_EQ(game->setting("draw"), "17");
+}
+
+TEST(HostHttpTest, TheNextRequestCompletesAsScripted) {
+    struct Row {
+        const char* script;
+        const char* stored;
+    };
+    const Row rows[] = {{"http 204\n", "204"}, {"http none\n", "-2"}, {"", "-1"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.script);
+        GameHarness game(testSceneOptions());
+        ASSERT_TRUE(game.boot());
+        headless::ScriptRunner runner(game);
+        EXPECT_EQ(runner.run(headless::parseScript(std::string(r.script) +
+                                                   "tap-node bg/hut_2\n"
+                                                   "until scene HostTestNext 1\n"
+                                                   "wait 0.2\n")),
+                  0);
+        EXPECT_EQ(game.setting("http"), r.stored);
+    }
+}
+
+// Messages and settings from the Java side come from a thread of its own.
+TEST(HostJavaThreadTest, MessagesAndSettingsArriveFromAnotherThread) {
+    std::thread::id entryThread;
+    std::string received;
+    headless::HostOptions options = testSceneOptions();
+    options.messageEntry = [&](const std::string& json) {
+        entryThread = std::this_thread::get_id();
+        received = json;
+    };
+    GameHarness game(std::move(options));
+    ASSERT_TRUE(game.boot());
+    headless::ScriptRunner runner(game);
+    EXPECT_EQ(runner.run(headless::parseScript("message {\"calling_method_name\":\"x\"}\n"
+                                               "java-set promo hello # world\n")),
+              0);
+    EXPECT_EQ(received, "{\"calling_method_name\":\"x\"}");
+    EXPECT_NE(entryThread, std::this_thread::get_id());
+    EXPECT_NEAR(game.time(), 1.0 / 30, 1e-9);  // one frame delivers the message
+    EXPECT_EQ(game.setting("promo"), "hello # world");
+    auto sets = game.events().events("set");
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.back().text("key"), "promo");
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "hosts/headless/Script.h"
+
+using headless::Op;
+using headless::parseScript;
+
+// Every row is one line of a single script, so each error must carry its own
+// line number and the good lines around it must still parse.
+TEST(ScriptParseTest, EachBadLineIsOneErrorWithItsLineNumber) {
+    struct Row {
+        const char* line;
+        const char* error;  // "" : the line parses
+    };
+    const Row rows[] = {
+        {"# a comment line", ""},
+        {"", ""},
+        {"wait 0.5   # trailing comment", ""},
+        {"wiat 1", "unknown command 'wiat'"},
+        {"wait", "missing argument"},
+        {"wait -1", "must not be negative"},
+        {"tap 10", "missing argument"},
+        {"tap 10 x", "'x' is not a number"},
+        {"tap 1 2 3", "unexpected '3'"},
+        {"tap 1e999 2", "is not a number"},
+        {"drag 0 0 10 10", "missing argument"},
+        {"key home", "unknown key 'home'"},
+        {"http abc", "neither a status code nor none"},
+        {"http none", ""},
+        {"date 2024-02-30", "not a date"},
+        {"date 2023-02-29", "not a date"},
+        {"date 2024-02-29", ""},
+        {"date 24-1-1", "not a date"},
+        {"expect", "needs what"},
+        {"expect colour red", "unknown command 'expect colour'"},
+        {"expect node bg/hut_0 shown", "expected visible or hidden"},
+        {"expect setting soundState", "missing text"},
+        {"java GetBannerHeight maybe", "neither true, false nor an integer"},
+        {"java BannerVisibility true", ""},
+        {"random", "missing argument"},
+        {"random 1 2.5", "'2.5' is not an integer"},
+        {"message", "missing text"},
+        {"until scene", "missing argument"},
+        {"until scene MainMenu soon", "'soon' is not a number"},
+        {"dump now", "unexpected 'now'"},
+    };
+    std::string text;
+    for (const Row& r : rows) text += std::string(r.line) + "\n";
+    headless::Script script = parseScript(text);
+
+    std::map<int, std::string> errors;
+    for (const auto& e : script.errors) errors[e.line] = e.message;
+    size_t good = 0;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        int line = static_cast<int>(i) + 1;
+        SCOPED_TRACE(rows[i].line);
+        if (*rows[i].error) {
+            ASSERT_TRUE(errors.count(line)) << "no error on line " << line;
+            EXPECT_NE(errors[line].find(rows[i].error), std::string::npos) << errors[line];
+        } else {
+            EXPECT_FALSE(errors.count(line)) << errors[line];
+            if (*rows[i].line && rows[i].line[0] != '#') ++good;
+        }
+    }
+    EXPECT_EQ(script.commands.size(), good);
+}
+
+TEST(ScriptParseTest, FreeTextRunsToTheEndOfTheLineAndCommentsEndTheRest) {
+    headless::Script script = parseScript(
+        "message {\"calling_method_name\":\"returnFromBanner\",\"note\":\"#1\"}\n"
+        "java-set rulesMetaResponce useCase=2#load=5  \n"
+        "expect setting promo hello  world # comment\n"
+        "tap-node bg/hut_2 # the blue one\n"
+        "until scene MainMenu\n"
+        "until scene Splash 2.5\n"
+        "random 7 0 2147483647\n");
+    ASSERT_TRUE(script.errors.empty()) << script.errors[0].message;
+    ASSERT_EQ(script.commands.size(), 7u);
+    const auto& c = script.commands;
+    EXPECT_EQ(c[0].op, Op::Message);
+    EXPECT_EQ(c[0].text, "{\"calling_method_name\":\"returnFromBanner\",\"note\":\"#1\"}");
+    EXPECT_EQ(c[1].words[0], "rulesMetaResponce");
+    EXPECT_EQ(c[1].text, "useCase=2#load=5");
+    EXPECT_EQ(c[2].text, "hello  world");
+    EXPECT_EQ(c[3].words, std::vector<std::string>{"bg/hut_2"});
+    EXPECT_TRUE(c[4].numbers.empty());
+    EXPECT_EQ(c[5].numbers, std::vector<double>{2.5});
+    EXPECT_EQ(c[6].numbers, (std::vector<double>{7, 0, 2147483647}));
+    EXPECT_EQ(c[3].line, 4);
+}
