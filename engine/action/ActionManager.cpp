@@ -31,36 +31,46 @@ void ActionManager::kill(Entry& e) {
 }
 
 void ActionManager::compact() {
+    // A release inside a loop over the entries can free a node whose destructor
+    // removes its actions; the list is only shortened once no loop runs.
     if (updating_) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.alive; }),
                    entries_.end());
 }
 
 void ActionManager::removeAction(Action* action) {
+    ++updating_;
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].alive && entries_[i].action == action) { kill(entries_[i]); break; }
+    --updating_;
     compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    ++updating_;
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].alive && entries_[i].target == target) kill(entries_[i]);
+    --updating_;
     compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    ++updating_;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.alive && e.target == target && e.action->getTag() == tag) { kill(e); break; }
     }
+    --updating_;
     compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    ++updating_;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.alive && e.target == target && e.action->getTag() == tag) kill(e);
     }
+    --updating_;
     compact();
 }
 
@@ -104,7 +114,9 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::removeAllActions() {
+    ++updating_;
     for (size_t i = 0; i < entries_.size(); ++i) kill(entries_[i]);
+    --updating_;
     compact();
 }
 
