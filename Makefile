@@ -2,7 +2,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build test play bench clean
+.PHONY: setup configure build test play bench fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -21,6 +21,10 @@ play: build
 
 bench: setup
 	@cmake --preset release >/dev/null && cmake --build --preset release -j $(JOBS) && build-release/bin/clinic-bench
+
+# The fuzz targets for longer (FUZZ_SECONDS a target, default 120), in build-fuzz.
+fuzz: setup
+	@scripts/fuzz.sh
 
 clean:
 	rm -rf build build-release

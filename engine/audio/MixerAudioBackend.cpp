@@ -154,7 +154,9 @@ void MixerAudioBackend::playMusic(const std::string& file, const std::string& pa
     musicPaused_ = false;
     musicLoop_ = loop;
     if (!canPlay(file, path)) return;
-    music_ = Mix_LoadMUS(path.c_str());
+    // By contents: loading by name would take an ".mp3" name as MP3 data.
+    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+    music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
     if (!music_) {
         markUnplayable(file, path, Mix_GetError());
         return;

@@ -133,7 +133,8 @@ void ParticleSystem::resetSystem() {
     emitCarry_ = 0;
     active_ = valid_;
     if (!valid_) return;
-    for (int i = 0; i < desc_.burst; ++i) emit();
+    // A burst past the limit is cut to it (emit() would drop the rest, one by one).
+    for (int i = 0; i < std::min(desc_.burst, desc_.maxParticles); ++i) emit();
     if (desc_.duration == 0) active_ = false;
 }
 
@@ -194,11 +195,13 @@ void ParticleSystem::update(float dt) {
             span = std::max(0.0, desc_.duration - elapsed_);
         elapsed_ += dt;
         emitCarry_ += desc_.emissionRate * span;
-        // Rates times float steps land a hair short of whole particles.
-        while (emitCarry_ >= 1.0 - kTimeEpsilon) {
-            emitCarry_ -= 1.0;
-            emit();
-        }
+        // Rates times float steps land a hair short of whole particles. No more
+        // than the room left is emitted (emit() drops the rest), so a huge rate
+        // costs what a full system does.
+        double due = std::floor(emitCarry_ + kTimeEpsilon);
+        emitCarry_ -= due;
+        double room = double(desc_.maxParticles) - double(particles_.size());
+        for (double i = 0; i < std::min(due, room); ++i) emit();
         if (desc_.duration >= 0 && elapsed_ >= desc_.duration - kTimeEpsilon) active_ = false;
     }
     if (autoRemove_ && isFinished() && getParent()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
@@ -119,6 +120,7 @@ bool SoftwareRenderer::drawAxisAligned(SDL_Texture* tex, const float uv[4], SDL_
     if (topLeft.y > bottomRight.y) std::swap(topLeft.y, bottomRight.y), flip ^= SDL_FLIP_VERTICAL;
     SDL_FRect dst{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
     // The part on the target; nothing to draw when there is none.
+    if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) || !std::isfinite(dst.h)) return true;
     SDL_FRect seen{std::max(dst.x, 0.0f), std::max(dst.y, 0.0f), 0, 0};
     seen.w = std::min(dst.x + dst.w, pixels_.width) - seen.x;
     seen.h = std::min(dst.y + dst.h, pixels_.height) - seen.y;
@@ -135,26 +137,61 @@ bool SoftwareRenderer::drawAxisAligned(SDL_Texture* tex, const float uv[4], SDL_
     SDL_Rect src{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), int(std::lround((u1 - u0) * tw)),
                  int(std::lround((v1 - v0) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
-    if (crossesEdge && (float(src.w) != dst.w || float(src.h) != dst.h)) {
-        // SDL scales a blit that crosses the target's edge through a temporary
-        // surface of the whole destination, without limit for a quad zoomed far
-        // past the screen: draw the visible part alone, as two triangles.
-        auto lerp = [](float a, float b, float f) { return a + (b - a) * f; };
-        bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
-        float ul = fx ? u1 : u0, ur = fx ? u0 : u1, vt = fy ? v1 : v0, vb = fy ? v0 : v1;
-        float su0 = lerp(ul, ur, (seen.x - dst.x) / dst.w), su1 = lerp(ul, ur, (seen.x + seen.w - dst.x) / dst.w);
-        float sv0 = lerp(vt, vb, (seen.y - dst.y) / dst.h), sv1 = lerp(vt, vb, (seen.y + seen.h - dst.y) / dst.h);
-        SDL_Vertex vert[4] = {{{seen.x, seen.y + seen.h}, color, {su0, sv1}},
-                              {{seen.x + seen.w, seen.y + seen.h}, color, {su1, sv1}},
-                              {{seen.x + seen.w, seen.y}, color, {su1, sv0}},
-                              {{seen.x, seen.y}, color, {su0, sv0}}};
-        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        triangles_ += 2;
-        return SDL_RenderGeometry(renderer_, tex, vert, 4, kIndices, 6) == 0;
-    }
+    if (crossesEdge && (float(src.w) != dst.w || float(src.h) != dst.h))
+        return blitVisibleTexels(tex, src, dst, seen, SDL_RendererFlip(flip), color);
     SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(tex, color.a);
     bool ok = SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip)) == 0;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return ok;
+}
+
+namespace {
+/// Texels [first, first + count) of one axis, counted from the quad's left or
+/// top, and the pixels they go to.
+struct TexelSpan {
+    int first, count;
+    float at, length;
+};
+
+/// The texels of one axis that reach [seenFrom, seenTo): one span when a texel
+/// is at most `limit` pixels (it passes the edge by less than a texel), else
+/// one per texel, clipped to what is seen (a stretched texel is one colour).
+std::vector<TexelSpan> visibleTexels(float start, float perTexel, float seenFrom, float seenTo, int texels,
+                                     float limit) {
+    int a = std::clamp(int(std::floor((seenFrom - start) / perTexel)), 0, texels);
+    int b = std::clamp(int(std::ceil((seenTo - start) / perTexel)), a, texels);
+    if (perTexel <= limit) return {{a, b - a, start + float(a) * perTexel, float(b - a) * perTexel}};
+    std::vector<TexelSpan> out;
+    for (int t = a; t < b; ++t) {
+        float from = std::max(start + float(t) * perTexel, seenFrom);
+        float to = std::min(start + float(t + 1) * perTexel, seenTo);
+        if (to > from) out.push_back({t, 1, from, to - from});
+    }
+    return out;
+}
+}  // namespace
+
+bool SoftwareRenderer::blitVisibleTexels(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                                         const SDL_FRect& seen, SDL_RendererFlip flip, SDL_Color color) {
+    // SDL scales a blit that crosses the target's edge through a temporary
+    // surface of the whole destination, without limit for a quad zoomed far
+    // past the screen: blit only the texels on screen, whole, so the picture
+    // lands where the full blit would put it.
+    const float limit = std::max(pixels_.width, pixels_.height) / 4;
+    const bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    bool ok = true;
+    for (const TexelSpan& x : visibleTexels(dst.x, dst.w / float(src.w), seen.x, seen.x + seen.w, src.w, limit)) {
+        for (const TexelSpan& y : visibleTexels(dst.y, dst.h / float(src.h), seen.y, seen.y + seen.h, src.h, limit)) {
+            SDL_Rect part{fx ? src.x + src.w - x.first - x.count : src.x + x.first,
+                          fy ? src.y + src.h - y.first - y.count : src.y + y.first, x.count, y.count};
+            SDL_FRect to{x.at, y.at, x.length, y.length};
+            ok = SDL_RenderCopyExF(renderer_, tex, &part, &to, 0, nullptr, flip) == 0 && ok;
+        }
+    }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return ok;

@@ -12,7 +12,7 @@
 // that is rotated or skewed is drawn as two triangles (SDL_RenderGeometry), so
 // any affine transform — rotation, unequal scales, skew from nested rotations —
 // draws as it should; quads that stay axis-aligned go through SDL's blitter
-// (but for the visible part of one scaled across the target's edge).
+// (one scaled across the target's edge: only the texels on screen).
 #include <SDL.h>
 
 #include <unordered_map>
@@ -59,8 +59,7 @@ public:
 
     /// Device textures kept for pictures seen so far (dropped when a picture dies).
     size_t cachedTextureCount() const { return cache_.size(); }
-    /// Triangles submitted since beginFrame (axis-aligned quads are blitted, not counted,
-    /// unless scaled across the target's edge).
+    /// Triangles submitted since beginFrame (axis-aligned quads are blitted, not counted).
     size_t trianglesThisFrame() const { return triangles_; }
 
 private:
@@ -68,6 +67,8 @@ private:
     void drawQuad(SDL_Texture* tex, const float uv[4], const Size& size, const Affine& world, SDL_Color color);
     bool drawAxisAligned(SDL_Texture* tex, const float uv[4], SDL_FPoint topLeft, SDL_FPoint bottomRight,
                          SDL_Color color);
+    bool blitVisibleTexels(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, const SDL_FRect& seen,
+                           SDL_RendererFlip flip, SDL_Color color);
     SDL_FPoint toPixels(Vec2 p) const;
 
     SDL_Surface* surface_ = nullptr;   // owned (memory target only)

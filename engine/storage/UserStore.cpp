@@ -162,6 +162,14 @@ bool UserStore::tryOpenLocked(std::string& error) {
     if (skipped)
         logf(LogPriority::Warn, kTag, "settings store %s: %d unreadable entries skipped", path_.c_str(), skipped);
 
+    // A file SQLite will only read (write-protected, or a header that says so)
+    // would drop every value set from now on: it counts as damaged.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        closeLocked();
+        error = "the file cannot be written";
+        return false;
+    }
+
     // Write-ahead log, synced at checkpoints: a committed value survives the
     // process being killed; flush() checkpoints and syncs to the device.
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=

@@ -20,9 +20,10 @@
 // as text, gives the default. An absent key gives the default; the reads
 // without a default use false, 0, 0.0 and "".
 //
-// Damage. A file that cannot be opened or read as a store is logged in one
-// line, renamed to "<file>.damaged-<n>" (the first n from 1 that is free; never
-// deleted) and replaced by a new empty store, so every read gives its default.
+// Damage. A file that cannot be opened, read or written as a store is logged
+// in one line, renamed to "<file>.damaged-<n>" (the first n from 1 that is
+// free; never deleted) and replaced by a new empty store, so every read gives
+// its default.
 // Should even the new file fail, the store keeps its values in memory for the
 // run (logged once). Single rows that do not parse are skipped (logged once).
 // Nothing here crashes or throws.

@@ -1,5 +1,7 @@
 #include "engine/timeline/JsonRead.h"
 
+#include <climits>
+
 namespace engine::json {
 
 json_t* parse(const std::string& text, std::string& error) {
@@ -30,7 +32,8 @@ bool number(json_t* obj, const char* key, float& out, std::string& error) {
 bool integer(json_t* obj, const char* key, int& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
-    if (!json_is_integer(v)) {
+    // Out of the int range counts as not one: a cut value would pass later checks.
+    if (!json_is_integer(v) || json_integer_value(v) < INT_MIN || json_integer_value(v) > INT_MAX) {
         error = std::string("'") + key + "' is not an integer";
         return false;
     }

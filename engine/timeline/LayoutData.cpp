@@ -1,6 +1,7 @@
 #include "engine/timeline/LayoutData.h"
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <map>
 
@@ -120,7 +121,7 @@ bool parseTrack(json_t* obj, Track& out, size_t index, std::string& error) {
         std::string kw = where + " key " + std::to_string(i);
         Keyframe key;
         json_t* f = json_array_get(k, 0);
-        if (!json_is_array(k) || !json_is_integer(f) || json_integer_value(f) < 0)
+        if (!json_is_array(k) || !json_is_integer(f) || json_integer_value(f) < 0 || json_integer_value(f) > INT_MAX)
             return fail(error, kw, "a key must start with a frame number >= 0");
         key.frame = int(json_integer_value(f));
         size_t n = json_array_size(k);
@@ -242,7 +243,8 @@ bool parseLayout(const std::string& text, const std::string& file, LayoutData& o
             json_t* s = json_array_get(r, 0);
             json_t* en = json_array_get(r, 1);
             if (!json_is_array(r) || json_array_size(r) != 2 || !json_is_integer(s) || !json_is_integer(en) ||
-                json_integer_value(s) < 0 || json_integer_value(en) < json_integer_value(s))
+                json_integer_value(s) < 0 || json_integer_value(en) < json_integer_value(s) ||
+                json_integer_value(en) > INT_MAX)
                 return fail(error, std::string("animation '") + name + "'", "not [start, end] with 0 <= start <= end");
             AnimationRange range{int(json_integer_value(s)), int(json_integer_value(en))};
             out.animations[name] = range;

@@ -73,6 +73,18 @@ bool DesktopHost::open() {
         return false;
     }
     videoInit_ = true;
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // there would play unseen and never be closed. Only a test asks for them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        noDisplay_ = true;
+        engine::logf(engine::LogPriority::Error, kTag, "no display to open a window on (only SDL's '%s' driver)",
+                     driver);
+        close();
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     int w = std::max(kMinWidth, int(std::lround(options_.window.width)));
     int h = std::max(kMinHeight, int(std::lround(options_.window.height)));

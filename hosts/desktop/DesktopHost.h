@@ -36,13 +36,14 @@
 // `storePath` it is that file, and its folder is the app's writable folder.
 // close() flushes it.
 //
-// Sound. SDL2_mixer on the default device; with no device (or `mute`) the
-// run is silent on a RecordingAudioBackend (one log line says so).
+// Sound. SDL2_mixer on the default device. With no device (one log line
+// says so) or with `mute`, the run is silent on a RecordingAudioBackend.
 //
 // Events. Lines of JSON on `output` (EventLog.h), stamped with the run time:
 // "launch" (store, size, renderer, audio), "scene", "touch" (began, ended,
 // cancelled, in design coordinates), "key", "resize", "background",
-// "foreground", "banner" (loaded, visible), "url", "screenshot", "exit",
+// "foreground", "banner" (loaded, visible), "url", "screenshot", "close"
+// (the window was closed), "exit" (the game asked to end),
 // "end".
 //
 // One host at a time per process (SDL's video and the mixer are the
@@ -121,7 +122,9 @@ public:
     /// does not start.
     bool open();
     bool noDisplay() const { return noDisplay_; }
-    /// One frame (see the top). False, without ticking, once the run is over.
+    /// One frame (see the top). Returns whether the run goes on: false from
+    /// the frame that ended it on; once over, it returns false at once,
+    /// without a tick (also when a close request is found in step 1).
     bool frame();
     /// Frames paced at the frame interval by the wall clock until the run is
     /// over, then close(). Returns the exit status (0).

@@ -16,6 +16,14 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+bool parsePixels(const std::string& text, int& pixels) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end != '\0' || v < 1 || v > 8192) return false;
+    pixels = int(v);
+    return true;
+}
+
 bool parseSeconds(const std::string& text, double& seconds) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
@@ -56,8 +64,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!parseSeconds(*value, o.bannerLoadAfter)) r.error = "--banner-after needs a number of seconds";
         } else if (arg == "--banner-height") {
             if (!needs("a number of pixels")) break;
-            if (!parseSize(*value + "x1", w, h)) r.error = "--banner-height needs a number of pixels (1..8192)";
-            o.bannerHeight = w;
+            if (!parsePixels(*value, o.bannerHeight)) r.error = "--banner-height needs a number of pixels (1..8192)";
         } else if (arg == "--mute") {
             o.mute = true;
         } else if (arg == "--screenshot") {

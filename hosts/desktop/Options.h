@@ -34,6 +34,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 /// "WxH" with whole numbers 1..8192 each.
 bool parseSize(const std::string& text, int& width, int& height);
+/// A whole number of pixels, 1..8192.
+bool parsePixels(const std::string& text, int& pixels);
 /// A decimal number of seconds, 0 or more (below ten million).
 bool parseSeconds(const std::string& text, double& seconds);
 

@@ -12,7 +12,8 @@
 //   - something taken after tick t (a capture): at(t, "capture FILE", false).
 // The frames in between become "wait" lines of whole frames. Commands must
 // come in frame order: one placed before frames already written is written
-// where the script stands (logged once).
+// where the script stands (logged once). Commands are written as given, so a
+// file path with blanks in a "capture" does not replay.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -10,6 +10,12 @@
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/Options.h"
 
+// The window system's libraries (X11, the GL drivers, D-Bus) keep blocks for
+// the life of the process and are unloaded before a leak check at exit could
+// name them, so sanitizer builds of this program skip that check. The engine
+// and the game are leak-checked through the headless host and the tests.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
     desktop::ParsedOptions parsed = desktop::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {

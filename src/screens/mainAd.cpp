@@ -172,9 +172,15 @@ bool mainAd::readFlag(const char* key) {
     return false;
 }
 
-engine::Texture* mainAd::settingPicture(const char* key) {
-    return promotion::loadWritablePicture(store().getStringForKey(key, keys::kNoData),
-                                          engine::FileUtils::getInstance()->getWritablePath());
+engine::Texture* mainAd::settingPicture(const char* key, int minEdge) {
+    engine::Texture* picture = promotion::loadWritablePicture(store().getStringForKey(key, keys::kNoData),
+                                                              engine::FileUtils::getInstance()->getWritablePath());
+    if (picture && (picture->getPixelsWide() < minEdge || picture->getPixelsHigh() < minEdge)) {
+        gameLog("promotion picture of '%s' is %dx%d, smaller than its %dx%d cells; not used", key,
+                picture->getPixelsWide(), picture->getPixelsHigh(), minEdge, minEdge);
+        return nullptr;
+    }
+    return picture;
 }
 
 // ---------------------------------------------------------------- small steps
@@ -226,7 +232,7 @@ void mainAd::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* r
     applyRules(text);
 
     if (thumbReady_ && newImg_) {
-        if (engine::Texture* picture = settingPicture(keys::newImagePath)) {
+        if (engine::Texture* picture = settingPicture(keys::newImagePath, 2 * kCellSize)) {
             newImg_->setTexture(picture);
             newImg_->setTextureRect(engine::Rect(0, kCellSize, kCellSize, kCellSize));
             thumbIndex_ = 0;
@@ -308,7 +314,7 @@ void mainAd::onHttpRequestCompleted2(engine::HttpClient*, engine::HttpResponse* 
     startupLock_ = false;
     makeBackKeyListener();
 
-    engine::Texture* picture = exitCell1_ && exitCell2_ ? settingPicture(keys::exitImagePath) : nullptr;
+    engine::Texture* picture = exitCell1_ && exitCell2_ ? settingPicture(keys::exitImagePath, 2 * kExitCellSize) : nullptr;
     if (picture) {
         exitCell1_->setTexture(picture);
         exitCell2_->setTexture(picture);
@@ -361,8 +367,8 @@ void mainAd::animateNewApps() {
 
 // -------------------------------------------------------------- popup actions
 
-void mainAd::closeAdPopup() {
-    disableSceneTouch();
+void mainAd::closeAdPopup(bool holdGate) {
+    if (holdGate) disableSceneTouch();
     layoutTimeline_->play("adOutGoing", false);
     after(kPopupSeconds, [this] {
         openGate();
@@ -431,7 +437,6 @@ void mainAd::leaveExitFor(const std::string& target, bool isAppId) {
 void mainAd::backKeyClosesPrivacy() {
     if (privacyBtn_) privacyBtn_->setVisible(true);
     setPrivacyButtonByRules();
-    disableSceneTouch();
     if (link_) link_->setVisible(false);
     privacyShown_ = false;
     layoutTimeline_->play("policyOutGoing", false);
@@ -505,8 +510,10 @@ void mainAd::onKeyReleased(engine::KeyCode key, engine::Event*) {
     bool imagesReady = adImageReady_ || thumbReady_;
     bool privacyHidden = privacyBtn_ && !privacyBtn_->isVisible();
 
+    // A key is no touch: nothing can fall through to the title scene while a
+    // popup goes out, so only the exit popup closes the touch gate.
     if (isUp(ad_) && imagesReady) {
-        closeAdPopup();
+        closeAdPopup(false);
     } else if (exitShown_) {
         // Before the privacy rows: showing the exit popup may itself have hidden
         // the privacy button, and the key must still take the popup away.

@@ -15,10 +15,16 @@
 // each touch too; popup actions close the touch gate for their 0.5 s so that
 // the same touch does nothing else.
 //
-// The exit popup comes up with the back key (Back/Escape or Backspace, on
-// release); its buttons act only while it is up, one button per tap, in the
-// order no, rate, promoted cell 1, promoted cell 2, yes. "yes" flushes the
-// settings and asks the application to end.
+// The back key (Back/Escape or Backspace, on release) acts once an exit popup
+// exists: it takes away an ad popup that is up, then an exit popup that is up,
+// then (privacy button hidden, no picture ready) the privacy popup, and else
+// brings the exit popup up. Only the exit popup closes the touch gate, for as
+// long as it is up. Its buttons act only while it is up, one button per tap,
+// in the order no, rate, promoted cell 1, promoted cell 2, yes. "yes" flushes
+// the settings and asks the application to end.
+//
+// The three download flags are bools; one the Java side kept as the text
+// "true" or "false" counts as that, any other text as false (logged).
 #include <array>
 #include <functional>
 #include <optional>
@@ -132,14 +138,18 @@ private:
     bool readFlag(const char* key);
     void applyRules(const std::string& text);
     void readRuleNumber(const std::optional<int>& value, const char* key, int bootDefault, int& member);
-    engine::Texture* settingPicture(const char* key);
+    /// The picture the setting `key` names, when it is one to show (see
+    /// PromotionText.h) and at least `minEdge` pixels on each side.
+    engine::Texture* settingPicture(const char* key, int minEdge = 1);
     void buildPlainExitLayout();
     void makeBackKeyListener();
     void setPrivacyButtonByRules();
     void setThumbnailCell(int index);
     void pickExitRow();
 
-    void closeAdPopup();
+    /// `holdGate`: the touch gate stays closed while the popup goes out (a tap
+    /// on the popup must not reach the title scene too).
+    void closeAdPopup(bool holdGate = true);
     void openAdApp();
     void openThumbnailApp();
     void openPrivacyPopup();

@@ -1,4 +1,199 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+// The treatment of area 2 (unicorn, llama, panda): one chain of sixteen tool
+// steps and a closing tap step on the chosen patient, each armed by the end
+// of the one before:
+//
+//   ribbon (scissors), three splinters (picker and basket), bees (spray),
+//   honey, redness (remover from the bowl), scanner, germ taps, capsule, ear,
+//   nail, bandage, bandage pattern, scratch, plaster pattern, dot, cuff, and
+//   three taps on the blood-pressure device
+//
+// then the Celebration with the tick book and the end sequence that grows the
+// next button (it leads to the area's fracture care). The step mechanics are
+// the shared ToolChain's; this class declares the steps with their numbers and
+// writes the sequences between them.
+//
+// Timing from the intro's start: the scissors start sliding in after 1.5 s
+// and are armed at 2.0 s, while they are still on their way. The device
+// starts up for 1.663 s after the cuff's drop and measures for 2.23 s after
+// each of its first two taps; the busy flag refuses every touch meanwhile. The
+// third tap's reading brings the Celebration 2.0 s after it and the end
+// sequence 4.83 s after it.
+//
+// Taps and touches the scene does not take: a pattern step ends with its tick
+// (the panel leaves and the step is disarmed, so the panel's icons and tick
+// answer no more), and the tick answers only while it is shown; the tick, like
+// the icons, is tested in its panel's own space. A splinter's zone, once taken,
+// is shrunk to nothing and meets no picker, so one pass over it takes one
+// splinter. A particle placed at a node goes where the node is on screen, also
+// when it is that node's own child (the ear's dirt).
+//
+// Per-patient values (the drop zones on the body, where the ribbon, the bees
+// and the device go, the ear picture, the bones that carry the splinters,
+// honey, redness and ribbon) are rows of a table indexed by "charS", which the
+// frame has already brought into 1..3.
+#include <array>
+#include <vector>
 
-class GamePlaySceneTreatment2 final : public FrameOnlyScene<GamePlaySceneTreatment2, SceneKind::Treatment, 2> {};
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "game/treatment/Rewards.h"
+#include "game/treatment/ToolStep.h"
+#include "screens/SceneFrame.h"
+
+namespace engine {
+class FiniteTimeAction;
+class Node;
+class ParticleSystem;
+class Sprite;
+class Timeline;
+}  // namespace engine
+
+/// Where things go on one patient. Positions are in the layout root's space,
+/// but the ear dirt's, which is in the ear view's. Bone paths name the nodes
+/// under the patient's character node, one below the other ("a/b/c").
+struct Treatment2Patient {
+    const char* name;
+    const char* rig;
+    engine::Vec2 ribbonParticle;                // "scissorParticle"
+    engine::Vec2 ribbonZone;                    // "dummyRibbon"
+    engine::Vec2 ribbonCut;                     // "riboon_cut"
+    std::array<engine::Vec2, 3> splinterZones;  // "dummyWood1".."dummyWood3"
+    engine::Vec2 beesZone;                      // "dummyBees"
+    engine::Vec2 bees;
+    engine::Vec2 scannerZone;                  // "dummyScanner"
+    engine::Vec2 earZone;                      // "dummyEar"
+    engine::Vec2 earDirt;                      // "dustEar"
+    const char* earPicture;                    // the ear view's texture
+    engine::Vec2 cuffZone;                     // "dummyBp"
+    engine::Vec2 device;                       // "bloodPressure"
+    std::array<const char*, 3> splinterBones;  // the bones holding "wood1".."wood3"
+    const char* honeyBone;                     // holds "honey" and "redness"
+    const char* ribbonBone;                    // holds "ribbon"
+};
+
+/// The row of patient `charS` (1 unicorn, 2 llama, 3 panda); any other number
+/// logs one line and gives the unicorn's.
+const Treatment2Patient& treatment2Patient(int charS);
+
+class GamePlaySceneTreatment2 final : public SceneClass<GamePlaySceneTreatment2> {
+public:
+    /// The steps, in the order of the chain; each one's flag slot is its
+    /// number. The three device taps have a slot each: their armed flags are
+    /// the tap flags (the first, second or third tap is expected).
+    enum Step {
+        Ribbon,
+        Splinters,
+        Bees,
+        Honey,
+        Redness,
+        Scanner,
+        Germs,
+        Capsule,
+        Ear,
+        Nail,
+        Bandage,
+        BandagePattern,
+        Scratch,
+        PlasterPattern,
+        Dot,
+        Cuff,
+        Reading1,
+        Reading2,
+        Reading3,
+        kStepCount
+    };
+
+    static constexpr float kIntroLead = 1.5f;      // before the scissors slide in
+    static constexpr float kStartUp = 1.333f;      // the device's "inComing"
+    static constexpr float kReadyPause = 0.33f;    // then ready, and taps answer
+    static constexpr float kReading = 2.0f;        // from a tap to the reading
+    static constexpr float kNextTapPause = 0.23f;  // from a reading to the next tap
+    static constexpr float kToEnd = 2.83f;         // from the Celebration to the end sequence
+    static constexpr int kSplinters = 3;
+    static constexpr engine::Vec2 kBasketHint{529, 29};  // the hint hand while a splinter is carried
+
+    ~GamePlaySceneTreatment2() override;
+
+    /// The patient's happy reaction (area-2 animal sounds).
+    void happyAni() { rewards_.happyAni(); }
+
+    ToolChain& chain() { return chain_; }
+    ToolStep& step(Step s) { return *steps_[size_t(s)]; }
+    bool isArmed(Step s) { return chain_.isArmed(step(s)); }
+    /// Splinters taken to the basket so far (also the current splinter, 0..2).
+    int splintersTaken() const { return steps_[Splinters] ? steps_[Splinters]->count : 0; }
+    /// Set while the picker holds a splinter.
+    bool isCarrying() const { return carrying_; }
+
+    /// Character 0 is the doctor, 1 to 3 the patients.
+    engine::Node* characterNode(int i) const { return i >= 0 && i <= 3 ? characters_[size_t(i)] : nullptr; }
+    engine::Node* patientNode() const { return characterNode(handOver()); }
+    /// The chosen patient's scene timeline (its rig's second timeline).
+    engine::Timeline* patientTimeline() const { return timelines_[size_t(handOver())].get(); }
+    engine::Timeline* doctorTimeline() const { return timelines_[0].get(); }
+    engine::Timeline* deviceTimeline() const { return deviceTimeline_.get(); }
+    const TickBook& tickBook() const { return tickBook_; }
+    const Treatment2Patient& patient() const { return treatment2Patient(handOver()); }
+
+protected:
+    const SceneRow& frameRow() const override { return sceneRow(SceneKind::Treatment, 2); }
+    bool buildOwn() override;
+    void introSequence() override;
+    bool touchBeganOwn(const TouchPoint& point) override;
+    void touchMovedOwn(const TouchPoint& point) override;
+    void touchEndedOwn(const TouchPoint& point) override;
+
+private:
+    struct Nodes;  // the layout's nodes the chain uses
+
+    void buildCharacters();
+    void findNodes();
+    void settleNodes();
+    /// Adds `record` to the chain as step `s`, in flag slot `s`.
+    void addStep(Step s, ToolStep record);
+    void declareSteps();
+    void declarePatterns(const StepPulse& pulse);
+    void declareDevice();
+
+    // What each step does once it is triggered or done.
+    void ribbonCut();
+    void pickerMoved(const TouchPoint& point);
+    void takeSplinter();
+    void splinterDropped();
+    void splintersDone();
+    void beesGone();
+    void capsuleSwallowed();
+    void cuffOn();
+    void measure(int tap);
+    void celebrate();
+    /// A tap on the icons of a pattern panel while its step is armed.
+    void patternTap(Step s, engine::Sprite* display, const TouchPoint& point);
+    /// The tick of a pattern step: the panel leaves, and `next` comes in.
+    void patternTicked(engine::Node* panel, engine::Node* tick, engine::Node* nextTool, Step next);
+
+    /// The finished tool goes home (or to `spot`) in 0.2 s, 0.5 s later the
+    /// cue and happyAni, 0.5 s later it leaves for `away` in `awayTime`; then
+    /// `rest`, all on the tool.
+    void finishAndLeave(ToolStep& step, engine::Vec2 spot, engine::Vec2 away, float awayTime,
+                        std::vector<engine::FiniteTimeAction*> rest);
+    void cueAndHappy();
+    void arm(Step s) { chain_.arm(step(s)); }
+    void restScissors();
+    /// Puts `particle` where `node` is, whatever their parents.
+    static void placeAt(engine::Node* particle, const engine::Node* node);
+
+    ToolChain chain_;
+    PatientRewards rewards_;
+    TickBook tickBook_;
+    std::array<ToolStep*, kStepCount> steps_{};
+    StepOrder firstBegan_, readings_, movedBefore_, movedAfter_, ended_;
+    bool carrying_ = false;
+    engine::Vec2 touchWorld_{};  // the finger of the move being handled
+
+    std::array<engine::Node*, 4> characters_{};                    // 0 the doctor, 1..3 the patients
+    std::array<engine::RefPtr<engine::Timeline>, 4> rigLoops_{};   // the first of each rig
+    std::array<engine::RefPtr<engine::Timeline>, 4> timelines_{};  // the second, which the scene plays
+    engine::RefPtr<engine::Timeline> deviceTimeline_;
+    Nodes* n_ = nullptr;  // owned
+};

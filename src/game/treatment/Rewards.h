@@ -5,7 +5,7 @@
 // fracture scenes (and any other patient scene) hold one of each and call them
 // from their own sequences.
 //
-// Every piece keeps plain pointers to nodes of its scene; the scene graph owns
+// Each of them keeps plain pointers to nodes of its scene; the scene graph owns
 // them. All of it runs on the engine's thread, and all timing is engine
 // actions, so it overlaps freely with the scene's own sequences.
 #include <array>

@@ -3,9 +3,20 @@
 // the fracture scenes built the same way), written once.
 //
 // A scene declares each step of its chain as a ToolStep record in its
-// ToolChain: the tool, the target, the kind of step with its numbers, and the
-// call-backs where the scene's own sequences plug in. Its touch handlers then
-// walk the steps in the scene's own fixed orders, one order per handler:
+// ToolChain (in its build step, after chain_.attach(*this) and
+// chain_.hint().build(...)): the tool, the target, the kind of step with its
+// numbers, and the call-backs where the scene's own sequences plug in.
+//
+//     drops_ = &chain_.add({.name = "drops", .kind = StepKind::Rub, .slot = 2,
+//                           .tool = drops, .target = eyeZone, .home = {363, 118},
+//                           .arming = StepPulse{0.5f, 0.67f, 0.57f},
+//                           .release = StepPulse{0.5f, 0.67f, 0.57f},
+//                           .hintOffset = Vec2{-10, -60}, .loopSound = "sounds/drop.mp3",
+//                           .pose = ContactPose{180, 0}, .particles = {dropParticle},
+//                           .onDone = [this] { dropsDone(); }});  // its sequence ends in chain_.arm(*next_)
+//
+// Its touch handlers then walk the steps in the scene's own fixed orders, one
+// order per handler:
 //
 //     bool touchBeganOwn(const TouchPoint& p) override { chain_.began(beganOrder_, p); return true; }
 //     void touchMovedOwn(const TouchPoint& p) override { chain_.moved(movedOrder_, p); }
@@ -40,6 +51,7 @@
 // record run inside the chain's handlers or in timed actions of the tool or
 // the scene layer, so they may start actions, arm steps or leave the scene.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -77,8 +89,9 @@ enum class StepKind {
     /// sequence; the flag is cleared first only with `disarmOnTap`.
     TimedTap,
     /// Choice grid with tick button: a tapped icon's copy (the tool) follows
-    /// the finger; inside the zone the choice applies and the tick button
-    /// shows; a tap on the tick button ends the step (onDone).
+    /// the finger; inside the zone the choice applies (a later one replaces
+    /// it) and the tick button shows; a tap on the tick button, only while it
+    /// is shown, ends the step (onDone).
     Choice,
     /// Row of parts: each part is dragged into the zone, in any order; the
     /// last one placed runs onDone.
@@ -145,15 +158,15 @@ struct ToolStep {
     PointSpace zoneSpace = PointSpace::Layer;
     /// Where the tool rests while armed and where a release sends it (tool's
     /// parent space).
-    engine::Vec2 home;
+    engine::Vec2 home{};
     /// The pulse of arm() (none: no pulse) and of the release's call-back 0.4 s
     /// after the tool is home (none: the move home is the whole release).
-    std::optional<StepPulse> arming;
-    std::optional<StepPulse> release;
+    std::optional<StepPulse> arming{};
+    std::optional<StepPulse> release{};
 
     /// The pick shows the hint hand at the position of `hintFrom` (default: the
     /// target) plus this offset; none: the pick leaves the hand alone.
-    std::optional<engine::Vec2> hintOffset;
+    std::optional<engine::Vec2> hintOffset{};
     engine::Node* hintFrom = nullptr;
     /// A release leaves the hint hand as it is (some fracture tools).
     bool hintStaysOnRelease = false;
@@ -169,43 +182,43 @@ struct ToolStep {
     /// Added to "bar1" per passing move event (a double constant).
     double increment = 0.01;
     /// Started looped at the first contact (loop sound flag clear).
-    std::string loopSound;
-    std::optional<ContactPose> pose;
-    std::vector<StepOverlay> overlays;
+    std::string loopSound{};
+    std::optional<ContactPose> pose{};
+    std::vector<StepOverlay> overlays{};
     /// Restarted at a contact when the first is not active; stopped by the
     /// completion and the release. TapCounter: particles[0] bursts at each tap.
-    std::vector<engine::ParticleSystem*> particles;
+    std::vector<engine::ParticleSystem*> particles{};
 
     // ---- counting kinds ----
     /// CountedDrop: the step repeats while the count before the drop is at most
     /// `limit` (limit 2: three repeats, four drops in all).
     int limit = 0;
     /// TapCounter: the targets; Choice: the icons (sprites).
-    std::vector<engine::Node*> targets;
+    std::vector<engine::Node*> targets{};
     /// TapCounter: played at each tap.
     std::string tapSound = "success_0.mp3";
     /// Choice: the tick button.
     engine::Node* tick = nullptr;
     /// Choice: the sprites that take the chosen icon's texture.
-    std::vector<engine::Sprite*> displays;
+    std::vector<engine::Sprite*> displays{};
     /// Parts: at most ToolChain::kParts.
-    std::vector<StepPart> parts;
+    std::vector<StepPart> parts{};
     /// TimedTap: the tap clears the armed flag.
     bool disarmOnTap = true;
 
     // ---- the scene's own work ----
     /// After the pick (sound, actions stopped, held, hint hand).
-    std::function<void()> onPick;
+    std::function<void()> onPick{};
     /// Rub: at the first contact, after the loop sound and the contact pose.
-    std::function<void()> onContact;
+    std::function<void()> onContact{};
     /// Rub: before the particles restart at a contact (to place them).
-    std::function<void()> beforeParticles;
+    std::function<void()> beforeParticles{};
     /// After the release's flags and pose, before the move home.
-    std::function<void()> onRelease;
+    std::function<void()> onRelease{};
     /// CountedDrop: at each drop, with the count of the drops before it.
-    std::function<void(int)> onDrop;
+    std::function<void(int)> onDrop{};
     /// The completion sequence; as a rule it ends by arming the next step.
-    std::function<void()> onDone;
+    std::function<void()> onDone{};
 
     /// Kept by the chain: CountedDrop drops counted, TapCounter taps, parts
     /// placed.

@@ -69,6 +69,15 @@ protected:
         return urls().size() > before;
     }
     std::string playing() const { return promotion()->layoutTimeline()->getCurrentAnimation(); }
+    /// Rules that bring the ad popup in for the app `adId`, with its picture.
+    static Cache adPopupCache(const std::string& adId) {
+        Cache cache;
+        cache.rules = "on|off|1|2|3|com.a.b|x|ad=" + adId + "|y";
+        cache.adReady = true;
+        cache.adPath = "picture";
+        cache.http = {200};
+        return cache;
+    }
     size_t mark_ = 0;
 };
 
@@ -227,12 +236,7 @@ TEST_F(PromotionTest, AdPopupOpensOnlyAnAppPage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        Cache cache;
-        cache.rules = "on|off|1|2|3|com.a.b|x|ad=" + c.id + "|y";
-        cache.adReady = true;
-        cache.adPath = "picture";
-        cache.http = {200};
-        titleWith(cache);
+        titleWith(adPopupCache(c.id));
         game.advance(0.6);  // the popup is in
         ASSERT_TRUE(promotion()->isAdPopupShown());
         tapOn(promotion()->adPopup());
@@ -247,21 +251,25 @@ TEST_F(PromotionTest, AdPopupOpensOnlyAnAppPage) {
     }
 }
 
-TEST_F(PromotionTest, AdCrossClosesThePopup) {
-    Cache cache;
-    cache.rules = "on|off|1|2|3|com.a.b|x|com.ad.app|y";
-    cache.adReady = true;
-    cache.adPath = "picture";
-    cache.http = {200};
-    titleWith(cache);
-    game.advance(0.6);
-    tapOn(promotion()->adCross());
-    EXPECT_EQ(playing(), "adOutGoing");
-    EXPECT_TRUE(adShowing());
-    game.advance(0.6);
-    EXPECT_FALSE(adShowing());
-    EXPECT_TRUE(urls().empty());
-    EXPECT_TRUE(titleTakesTaps());
+TEST_F(PromotionTest, AdPopupGoesWithItsCrossOrTheBackKey) {
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "cross");
+        titleWith(adPopupCache("com.ad.app"));
+        game.advance(0.6);
+        ASSERT_TRUE(promotion()->isAdPopupShown());
+        if (byBackKey)
+            game.keyBack();
+        else
+            tapOn(promotion()->adCross());
+        EXPECT_EQ(playing(), "adOutGoing");
+        EXPECT_FALSE(promotion()->isExitShown());
+        EXPECT_TRUE(adShowing());
+        EXPECT_EQ(gateOpen(), byBackKey) << "a tap is held from the title scene, a key has nothing to hold";
+        game.advance(0.6);
+        EXPECT_FALSE(adShowing());
+        EXPECT_TRUE(urls().empty());
+        EXPECT_TRUE(titleTakesTaps());
+    }
 }
 
 TEST_F(PromotionTest, ThumbnailStepsThroughItsCells) {
@@ -384,6 +392,7 @@ TEST_F(PromotionTest, ExitPopupFallsBackToThePlainOne) {
         {"no response", kNone, "picture", false},
         {"no picture", 200, "NULL", false},
         {"a picture outside", 200, "/etc/passwd", false},
+        {"a picture too small for its cells", 200, "small", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,6 +401,10 @@ TEST_F(PromotionTest, ExitPopupFallsBackToThePlainOne) {
         cache.exitReady = true;
         cache.exitPath = c.exitPath;
         cache.http = {c.status};
+        if (std::string(c.exitPath) == "small") {
+            bootToLoading();  // for the writable folder
+            cache.exitPath = writePicture("small.png", 200, 200);
+        }
         titleWith(cache);
         mainAd* ad = promotion();
         ASSERT_TRUE(ad->hasExitPopup());
@@ -435,9 +448,14 @@ TEST_F(PromotionTest, BackKeyRows) {
         game.advance(4.0);
         mainAd* ad = promotion();
         for (size_t i = 0; i < c.exitShownAfterEach.size(); ++i) {
+            bool wasShown = ad->isExitShown();
             game.keyBack();
             bool shown = c.exitShownAfterEach[i];
             EXPECT_EQ(ad->isExitShown(), shown) << "key " << i;
+            // Only the exit popup closes the gate: no key leaves it closed otherwise.
+            if (!wasShown) {
+                EXPECT_EQ(gateOpen(), !shown) << "key " << i;
+            }
             EXPECT_EQ(adShowing(), shown) << "key " << i;
             game.advance(0.6);
             EXPECT_EQ(gateOpen(), !shown) << "key " << i;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/base/Context.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/UserStore.h"
@@ -36,6 +38,7 @@ protected:
     void stage(int patient) {
         game.store().setIntegerForKey("charS", patient);
         engine::Director& director = game.context().director();
+        game.advanceUntil([&] { return !director.isInTransition(); }, 5);
         engine::Scene* next = ChainScene::createScene();
         director.replaceScene(next, 0.5f);
         game.advanceUntil([&] { return director.getRunningScene() == next && !director.isInTransition(); }, 5);

@@ -27,6 +27,7 @@ engine::Node* ChainScene::node(const std::string& name) const { return engine::f
 bool ChainScene::buildOwn() {
     chain_.attach(*this);
     chain_.hint().build(layoutRoot(), "test_indication.csb", true);
+    tickBook_.build(layoutRoot(), "test_tickbook.csb");
     patientTimeline_ = engine::createTimeline("test_patient.csb");
     node("patient")->runAction(patientTimeline_);
     patientTimeline_->play("ill", true);

@@ -21,6 +21,7 @@ public:
 
     ToolChain& chain() { return chain_; }
     PatientRewards& rewards() { return rewards_; }
+    TickBook& tickBook() { return tickBook_; }
     engine::Timeline* patientTimeline() const { return patientTimeline_; }
     /// Director time when the intro ran.
     double introTime() const { return introTime_; }
@@ -49,6 +50,7 @@ private:
 
     ToolChain chain_;
     PatientRewards rewards_;
+    TickBook tickBook_;
     engine::Timeline* patientTimeline_ = nullptr;
     StepOrder beganOrder_, movedOrder_;
     double introTime_ = -1;

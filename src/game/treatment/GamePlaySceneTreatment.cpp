@@ -1,0 +1,408 @@
+#include "game/treatment/GamePlaySceneTreatment.h"
+
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/LayoutLoader.h"
+#include "engine/timeline/Timeline.h"
+#include "game/selection/AreaScene.h"
+
+namespace {
+
+constexpr TreatmentPatient kTreatmentPatients[] = {
+    {"char_rabbit.csb", {410, 170}, "rabbitEff.mp3"},
+    {"char_dog.csb", {432, 85}, "dogW.mp3"},
+    {"char_cat.csb", {460, 90}, "Cat-meow.mp3"},
+};
+constexpr const char* kDoctorRig = "char_doctor.csb";
+
+constexpr const char* kPanelFile = "treatmentBtn.csb";
+constexpr const char* kHintFile = "indication.csb";
+constexpr const char* kBookFile = "tickBookT.csb";
+
+constexpr const char* kPick = "pick.mp3";
+constexpr const char* kRubbing = "tissue-rubbing.mp3";
+constexpr const char* kBoard = "treatment_board.mp3";
+constexpr const char* kDeviceIn = "jump_0.mp3";
+constexpr const char* kListening = "stethoscope.mp3";
+constexpr const char* kPumping = "bp-sound.mp3";
+constexpr const char* kWhoosh = "whooshOut.mp3";
+
+long nextDraw() { return engine::Random::getInstance()->lrand48(); }
+
+engine::CallFunc* call(std::function<void()> f) { return engine::CallFunc::create(std::move(f)); }
+engine::DelayTime* wait(float seconds) { return engine::DelayTime::create(seconds); }
+
+}  // namespace
+
+const TreatmentPatient& treatmentPatient(int patient) {
+    return areaRowOf(kTreatmentPatients, patient, "treatment patient");
+}
+
+const TreatmentTool GamePlaySceneTreatment::kToolTable[kTools] = {
+    {"scenes/treatment/tissue.png", "indi_0"},
+    {"scenes/treatment/stethoscope.png", "indi_2"},
+    {nullptr, nullptr},
+    {"scenes/treatment/bloodPressure.png", "indi_3"},
+};
+
+GamePlaySceneTreatment::~GamePlaySceneTreatment() = default;
+
+// ------------------------------------------------------------------ build step
+
+bool GamePlaySceneTreatment::buildOwn() {
+    engine::Node* root = layoutRoot();
+    touchZone_ = engine::findNode(root, "touchLoc");
+    // The hand stays as the layout leaves it until the intro points it at tool 0.
+    hint_.build(root, kHintFile, false);
+    panel_.build(root, kPanelFile, kTools, frameParticle("moveParticle"), &hint_);
+    book_.build(root, kBookFile, kTools);
+
+    steth_ = findDevice("steth", "stethoScope.csb");
+    injection_ = findDevice("injection", "injection.csb");
+    cuff_ = findDevice("bloodPressure", "bloodPressure.csb");
+    if (cuff_.node) cuff_.node->setPosition(patientRow().cuffPlace);
+
+    buildCharacters();
+    rewards_.attach(*this, patientTimeline(), patient(), patientSounds(1));
+    return true;
+}
+
+GamePlaySceneTreatment::Device GamePlaySceneTreatment::findDevice(const char* name, const char* file) {
+    Device d;
+    d.node = engine::findNode(layoutRoot(), name);
+    if (!d.node) return d;
+    d.timeline = engine::createTimeline(file);
+    d.node->runAction(d.timeline);
+    return d;
+}
+
+void GamePlaySceneTreatment::buildCharacters() {
+    for (int i = 0; i < kCharacters; ++i) {
+        Character& c = characters_[size_t(i)];
+        c.node = engine::findNode(layoutRoot(), "char_" + std::to_string(i));
+        c.rig = c.node ? engine::findNode(c.node, "char") : nullptr;
+        if (!c.node) continue;
+        c.node->setVisible(i == 0 || i == patient());
+        if (i == patient()) c.node->setPositionY(kPatientY);
+    }
+    for (int i = 0; i < kCharacters; ++i) {
+        Character& c = characters_[size_t(i)];
+        const char* file = i == 0 ? kDoctorRig : treatmentPatient(i).rig;
+        c.first = engine::createTimeline(file);
+        c.named = engine::createTimeline(file);
+        if (c.rig) {
+            c.rig->runAction(c.first);
+            c.rig->runAction(c.named);
+        }
+    }
+    characters_[0].named->play("mainAni", true);
+    playPatient("ill", true);
+
+    engine::Node* rig = characters_[size_t(patient())].rig;
+    engine::Node* center = rig ? engine::findNode(rig, "center") : nullptr;
+    engine::Node* body = center ? engine::findNode(center, "body") : nullptr;
+    engine::Node* face = body ? engine::findNode(body, "faceB") : nullptr;
+    engine::Node* dirtBox = face ? engine::findNode(face, "dirtB") : nullptr;
+    dirt_ = dirtBox ? engine::findNode(dirtBox, "dirt") : nullptr;
+    engine::Node* redBox = center ? engine::findNode(center, "redB") : nullptr;
+    red_ = redBox ? engine::findNode(redBox, "red") : nullptr;
+    if (red_) red_->setScale(0);
+}
+
+// ----------------------------------------------------------------------- intro
+
+void GamePlaySceneTreatment::introSequence() {
+    runAction(engine::Sequence::create({
+        call([this] { book_.play("onStart"); }),
+        wait(kIntroBook),
+        call([this] {
+            if (panel_.timeline()) panel_.timeline()->play("inComing", false);
+        }),
+        wait(kIntroPanel),
+        call([this] {
+            playLayout("inComing");
+            playEffect(kDeviceIn, false);
+        }),
+        wait(kIntroRoom),
+        call([this] {
+            setReady(true);
+            panel_.pointAt(kTissue);
+        }),
+        call([this] { panel_.enable(kTissue); }),
+    }));
+    rewards_.startCryLoop();
+}
+
+// --------------------------------------------------------------------- touches
+
+bool GamePlaySceneTreatment::hits(const engine::Node* node, const TouchPoint& point) const {
+    return node && node->getBoundingBox().containsPoint(inParentOf(node, point.world));
+}
+
+bool GamePlaySceneTreatment::touchBeganOwn(const TouchPoint& point) {
+    if (isReady()) {
+        for (int i = 0; i < kTools; ++i) {
+            if (panel_.takes(i, point.world)) {
+                if (i != kInjection && !panel_.isHeld(i)) {
+                    pick(i, point);
+                    return true;
+                }
+                if (i == kInjection) {
+                    startInjection();
+                    playEffect(kPick, false);
+                }
+            }
+            if (i < kCuffTaps && cuffTaps_[size_t(i)] && hits(cuff_.node, point)) cuffTap(i);
+        }
+    }
+    if (injectionTap_ == 1 && hits(injection_.node, point)) {
+        firstInjectionTap();
+    } else if (injectionTap_ == 2 && hits(injection_.node, point)) {
+        secondInjectionTap();
+    }
+    return true;
+}
+
+void GamePlaySceneTreatment::pick(int tool, const TouchPoint& point) {
+    const TreatmentTool& t = kToolTable[tool];
+    playEffect(kPick, false);
+    playPatient(t.heldAnimation, true);
+    panel_.pick(tool, t.picture, point.world);
+    if (tool == kTissue) playEffect(kRubbing, true);
+}
+
+void GamePlaySceneTreatment::touchMovedOwn(const TouchPoint& point) {
+    int k = panel_.current();
+    if (!panel_.isInHand(k)) return;
+    panel_.follow(point.world);
+    if (k == kTissue) {
+        engine::Sprite* image = panel_.dragImage();
+        if (image && touchZone_ && image->getBoundingBox().intersectsRect(touchZone_->getBoundingBox())) rubTissue();
+    } else if (hits(touchZone_, point)) {
+        if (k == kStethoscope) dropStethoscope();
+        if (k == kCuff) dropCuff();
+    }
+}
+
+void GamePlaySceneTreatment::touchEndedOwn(const TouchPoint&) {
+    if (!panel_.isInHand(panel_.current())) return;
+    stopAllEffect();  // the tissue's rubbing ends here
+    playEffect(kWhoosh, false);
+    playPatient("ill", true);
+    panel_.release();
+}
+
+// ---------------------------------------------------------------------- tissue
+
+void GamePlaySceneTreatment::rubTissue() {
+    if (!dirt_) return;
+    int o = dirt_->getOpacity();
+    if (o == 0) return;
+    dirt_->setOpacity(uint8_t(o - 1));
+    if (o > kDirtLast) return;
+    dirt_->setOpacity(0);
+    finishTissue();
+}
+
+void GamePlaySceneTreatment::finishTissue() {
+    panel_.finish(kTissue);
+    rewards_.Celebration(&book_, kTissue);
+    playEffect(kBoard, false);
+    setBusy(true);
+    playPatient("ill", true);
+    if (!panel_.dragImage()) return;
+    panel_.dragImage()->runAction(engine::Sequence::create({
+        panel_.moveHome(kTissue),
+        call([this] { panel_.dock(kTissue); }),
+        wait(kTissueRest),
+        call([this] {
+            setBusy(false);
+            panel_.pointAt(kStethoscope);
+        }),
+        call([this] { panel_.enable(kStethoscope); }),
+    }));
+}
+
+// ----------------------------------------------------------------- stethoscope
+
+void GamePlaySceneTreatment::dropSounds() {
+    stopAllEffect();
+    // Two statements: the draws come in this order.
+    std::string success = "sounds/success_" + std::to_string(nextDraw() % 3) + ".mp3";
+    playEffect(success, false);
+    std::string mu = "sounds/mu_" + std::to_string(nextDraw() % 8) + ".mp3";
+    playEffect(mu, false);
+    playEffect(kBoard, false);
+}
+
+void GamePlaySceneTreatment::dropStethoscope() {
+    panel_.finishInPlace(kStethoscope);
+    dropSounds();
+    setBusy(true);
+    playPatient("tool_1", true);
+    if (!panel_.dragImage()) return;
+    panel_.dragImage()->runAction(engine::Sequence::create({
+        call([this] {
+            playLayout("inComing_0");
+            playEffect(kDeviceIn, false);
+        }),
+        wait(kStethIn),
+        call([this] {
+            if (steth_.timeline) steth_.timeline->play("beat", false);
+            playEffect(kListening, true);
+        }),
+        wait(kStethListen),
+        call([this] {
+            playLayout("outGoing_0");
+            playPatient("ill", true);
+            rewards_.Celebration(&book_, kStethoscope);
+        }),
+        wait(kStethOut),
+        call([this] {
+            setBusy(false);
+            panel_.pointAt(kInjection);
+        }),
+        call([this] { panel_.enable(kInjection); }),
+    }));
+}
+
+// ------------------------------------------------------------------- injection
+
+void GamePlaySceneTreatment::startInjection() {
+    panel_.tap(kInjection);
+    runAction(engine::Sequence::create({
+        call([this] {
+            playLayout("inComing_1");
+            playEffect(kDeviceIn, false);
+        }),
+        wait(kInjectionIn),
+        call([this] {
+            if (injection_.timeline) injection_.timeline->play("ready_0", true);
+            injectionTap_ = 1;
+        }),
+    }));
+}
+
+void GamePlaySceneTreatment::firstInjectionTap() {
+    injectionTap_ = 0;
+    if (injection_.timeline) injection_.timeline->play("working_0", false);
+    playEffect(kPick, false);
+    runAction(engine::Sequence::create({
+        wait(kInjectionWork),
+        call([this] { injectionTap_ = 2; }),
+        call([this] {
+            if (injection_.timeline) injection_.timeline->play("ready_1", true);
+        }),
+    }));
+}
+
+void GamePlaySceneTreatment::secondInjectionTap() {
+    injectionTap_ = 0;
+    playEffect(kPick, false);
+    if (injection_.timeline) injection_.timeline->play("working" + std::to_string(patient() - 1) + "_0", false);
+    playPatient("tool_2", false);
+    playEffect(patientRow().injectionCry, false);
+    runAction(engine::Sequence::create({
+        wait(kInjectionWork),
+        call([this] {
+            playPatient("breathing_out", true);
+            rewards_.Celebration(&book_, kInjection);
+        }),
+        call([this] {
+            setBusy(false);
+            // The cuff is next, so the hand points at its button.
+            panel_.pointAt(kCuff);
+        }),
+        call([this] { panel_.enable(kCuff); }),
+    }));
+}
+
+// ---------------------------------------------------------------------- cuff
+
+void GamePlaySceneTreatment::dropCuff() {
+    panel_.finishInPlace(kCuff);
+    dropSounds();
+    setBusy(true);
+    playPatient("ill", true);
+    if (cuff_.node) cuff_.node->setVisible(true);
+    if (!panel_.dragImage()) return;
+    panel_.dragImage()->runAction(engine::Sequence::create({
+        call([this] {
+            if (cuff_.timeline) cuff_.timeline->play("inComing", false);
+            playEffect(kDeviceIn, false);
+        }),
+        wait(kCuffIn),
+        call([this] {
+            if (cuff_.timeline) cuff_.timeline->play("ready_0", true);
+        }),
+        wait(kCuffSettle),
+        call([this] { setBusy(false); }),
+        call([this] { cuffTaps_[0] = true; }),
+    }));
+}
+
+void GamePlaySceneTreatment::cuffTap(int j) {
+    cuffTaps_[size_t(j)] = false;
+    playEffect(kPick, false);
+    if (cuff_.timeline) cuff_.timeline->play("click_0", false);
+    setBusy(true);
+    playEffect(kPumping, true);
+    if (j + 1 < kCuffTaps) {
+        runAction(engine::Sequence::create({
+            wait(kCuffReading),
+            call([this] {
+                if (cuff_.timeline) cuff_.timeline->play("ready_0", true);
+                stopAllEffect();  // the pump's sound ends
+            }),
+            wait(kCuffRest),
+            call([this] { setBusy(false); }),
+            call([this, j] { cuffTaps_[size_t(j + 1)] = true; }),
+        }));
+        return;
+    }
+    runAction(engine::Sequence::create({
+        wait(kCuffReading),
+        call([this] {
+            setBusy(false);
+            rewards_.Celebration(&book_, kCuff);
+        }),
+        call([this] { playPatient("tool_3", false); }),
+        wait(kCuffToEnd),
+        call([this] {
+            book_.play("onEnd");
+            playPatient("breathing_out", true);
+        }),
+        call([this] { rewards_.endSequenceWithGrowth(); }),
+    }));
+    if (cuff_.node)
+        cuff_.node->runAction(engine::Sequence::create({
+            wait(kCuffLeaveDelay),
+            engine::Spawn::create({engine::FadeOut::create(kCuffLeave), engine::MoveBy::create(kCuffLeave, kCuffLeaveBy)}),
+        }));
+}
+
+// -------------------------------------------------------------------- helpers
+
+void GamePlaySceneTreatment::playPatient(const char* animation, bool loop) {
+    if (engine::Timeline* t = patientTimeline(); t && animation) t->play(animation, loop);
+}
+
+void GamePlaySceneTreatment::playLayout(const char* animation) {
+    if (layoutTimeline()) layoutTimeline()->play(animation, false);
+}
+
+engine::Node* GamePlaySceneTreatment::characterNode(int i) const {
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].node : nullptr;
+}
+
+engine::Node* GamePlaySceneTreatment::rig(int i) const {
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].rig : nullptr;
+}
+
+engine::Timeline* GamePlaySceneTreatment::characterTimeline(int i) const {
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].named : nullptr;
+}

@@ -1,0 +1,909 @@
+#include <string>
+#include <string_view>
+
+#include "engine/action/Actions.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/LayoutLoader.h"
+#include "engine/timeline/Timeline.h"
+#include "framework/GameLog.h"
+#include "game/treatment/GamePlaySceneTreatment2.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr Treatment2Patient kPatients[] = {
+    {.name = "unicorn", .rig = "char_Unicorn_R.csb",
+     .ribbonParticle = {664, 215}, .ribbonZone = {652, 217}, .ribbonCut = {683, 204},
+     .splinterZones = {{{539, 316}, {635, 315}, {446, 498}}},
+     .beesZone = {503, 183}, .bees = {488, 187}, .scannerZone = {573, 268},
+     .earZone = {471, 370}, .earDirt = {334, 196}, .earPicture = "scenes/ear/0.png",
+     .cuffZone = {513, 182}, .device = {460, 90},
+     .splinterBones = {"centreBone/neckBone/faceBone/hairBackBone", "centreBone",
+                       "centreBone/neckBone/faceBone/hornBone"},
+     .honeyBone = "centreBone/legFrontBone1/legFrontBone2", .ribbonBone = "centreBone/legBackBone1"},
+    {.name = "llama", .rig = "char_LLma_R.csb",
+     .ribbonParticle = {541, 143}, .ribbonZone = {540, 145}, .ribbonCut = {567, 141},
+     .splinterZones = {{{547, 312}, {483, 283}, {625, 248}}},
+     .beesZone = {539, 100}, .bees = {523, 102}, .scannerZone = {544, 258},
+     .earZone = {351, 400}, .earDirt = {169, 289}, .earPicture = "scenes/ear/1.png",
+     .cuffZone = {549, 182}, .device = {451, 71},
+     .splinterBones = {"centreBone/wingBone", "centreBone/neckBone", "centreBone/legBBone2"},
+     .honeyBone = "centreBone/legFBone2", .ribbonBone = "centreBone/legFBone2"},
+    {.name = "panda", .rig = "char_panda_R.csb",
+     .ribbonParticle = {399, 139}, .ribbonZone = {396, 149}, .ribbonCut = {433, 134},
+     .splinterZones = {{{593, 242}, {455, 232}, {602, 124}}},
+     .beesZone = {666, 231}, .bees = {653, 232}, .scannerZone = {520, 174},
+     .earZone = {378, 385}, .earDirt = {215, 276}, .earPicture = "scenes/ear/2.png",
+     .cuffZone = {496, 177}, .device = {393, 119},
+     .splinterBones = {"centreBone/faceBone", "centreBone/faceBone", "centreBone/leftFootBone"},
+     .honeyBone = "centreBone/leftArmBone", .ribbonBone = "centreBone/rightArmBone"},
+};
+
+constexpr const char* kDoctorRig = "char_doctor.csb";
+constexpr const char* kHintFile = "indication_2.csb";
+constexpr const char* kTickBookFile = "tickBookT.csb";
+constexpr const char* kDeviceFile = "bloodPressure_0.csb";
+constexpr int kPatterns = 6;     // icons "0".."5" of each pattern panel
+constexpr int kReadingTick = 3;  // the tick mark the device's readings pop
+constexpr int kScissorsRestFrame = 340;
+// The picker comes back for the next splinter while at most one came before.
+constexpr int kSplinterLimit = GamePlaySceneTreatment2::kSplinters - 2;
+
+// Homes of the tools (where they rest while armed and go back on a release).
+constexpr Vec2 kScissorHome{168, 95};
+constexpr Vec2 kPickerHome{125, 97};
+constexpr Vec2 kSprayHome{168, 102};
+constexpr Vec2 kHoneyToolHome{184, 84};
+constexpr Vec2 kRedRemoverHome{119, 124};  // in "bowl"
+constexpr Vec2 kScannerHome{570, 36};
+constexpr Vec2 kCapsuleHome{71, 260};
+constexpr Vec2 kEarCleanerHome{154, 105};
+constexpr Vec2 kScissor2Home{168, 95};
+constexpr Vec2 kBandageHome{168, 95};
+constexpr Vec2 kCottonHome{150, 80};
+constexpr Vec2 kCuffHome{194, 100};
+
+// Where tools, props and views come in and go.
+constexpr Vec2 kScissorAway{168, -395};
+constexpr Vec2 kPickerAway{125, -300};
+constexpr Vec2 kBasketIn{549, 62};
+constexpr Vec2 kBasketAway{549, -362};
+constexpr Vec2 kPickerOverBasket{426, 131};
+constexpr Vec2 kSplinterInBasket{50, 200};
+constexpr Vec2 kSplinterFall{0, -100};
+constexpr Vec2 kSprayAway{168, -302};
+constexpr Vec2 kHoneyToolSpot{119, 124};
+constexpr Vec2 kHoneyToolAway{119, -76};
+constexpr Vec2 kBowlIn{161, 109};
+constexpr Vec2 kBowlAway{161, -91};
+constexpr Vec2 kRedRemoverAway{119, -76};  // in "bowl"
+constexpr Vec2 kStomachIn{184, 160};
+constexpr Vec2 kStomachAway{184, -440};
+constexpr Vec2 kScannerAway{570, -164};
+constexpr Vec2 kEarCleanerAway{154, -195};
+constexpr Vec2 kPanelIn{68, 254};
+constexpr float kPanelAwayX = -300;
+constexpr Vec2 kCottonAway{150, -120};
+constexpr float kRibbonDrop = -700;
+constexpr float kBeesDrop = -900;
+constexpr Vec2 kDeviceLeaves{0, 130};
+
+constexpr float kComeIn = 0.5f;  // every tool or panel that slides in
+constexpr float kEarViewScale = 0.7f;
+constexpr float kNailViewScale = 0.6f;
+constexpr int kRimZ = 11;  // "bowlUpper" over the remover at rest
+constexpr int kRemoverZ = 10;
+
+constexpr StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
+constexpr StepPulse kScissorPulse{0.5f, 0.75f, 0.65f};
+constexpr StepPulse kSlowPulse{0.5f, 1.1f, 1.0f};
+
+std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
+long drawNumber() { return engine::Random::getInstance()->lrand48(); }
+
+engine::FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
+engine::FiniteTimeAction* moveTo(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }
+engine::FiniteTimeAction* then(std::function<void()> f) { return engine::CallFunc::create(std::move(f)); }
+/// A call-back that slides `node` to `to` in `seconds`.
+engine::FiniteTimeAction* slide(engine::Node* node, Vec2 to, float seconds = kComeIn) {
+    return then([node, to, seconds] {
+        if (node) node->runAction(engine::MoveTo::create(seconds, to));
+    });
+}
+/// A call-back that scales `node` to `scale` in `seconds`.
+engine::FiniteTimeAction* zoom(engine::Node* node, float scale, float seconds) {
+    return then([node, scale, seconds] {
+        if (node) node->runAction(engine::ScaleTo::create(seconds, scale));
+    });
+}
+void run(engine::Node* node, std::vector<engine::FiniteTimeAction*> steps) {
+    if (node) node->runAction(engine::Sequence::create(steps));
+}
+
+void show(engine::Node* node, bool on) {
+    if (node) node->setVisible(on);
+}
+
+/// The node at `path` below `from`, each name looked up below the one before;
+/// a missing name is logged by the lookup and gives null.
+engine::Node* alongPath(engine::Node* from, std::string_view path) {
+    engine::Node* node = from;
+    while (node && !path.empty()) {
+        size_t cut = path.find('/');
+        node = engine::findNode(node, std::string(path.substr(0, cut)));
+        path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
+    }
+    return node;
+}
+
+/// Boxes that meet; a box shrunk to nothing meets none (a taken splinter's zone).
+bool boxesMeet(const engine::Node* a, const engine::Node* b) {
+    if (!a || !b) return false;
+    engine::Rect ra = a->getBoundingBox(), rb = b->getBoundingBox();
+    return !ra.isEmpty() && !rb.isEmpty() && ra.intersectsRect(rb);
+}
+
+}  // namespace
+
+const Treatment2Patient& treatment2Patient(int charS) {
+    if (charS < 1 || charS > 3) {
+        gameLog("treatment 2: no patient %d, taking the unicorn", charS);
+        charS = 1;
+    }
+    return kPatients[charS - 1];
+}
+
+struct GamePlaySceneTreatment2::Nodes {
+    engine::Node *scissor, *ribbonZone, *ribbonCut;
+    engine::ParticleSystem* ribbonParticle;
+    engine::Node *picker, *pickerWood, *basket, *basketWood;
+    std::array<engine::Node*, kSplinters> splinterZones;
+    engine::Node *beesZone, *bees, *spray;
+    engine::ParticleSystem* sprayParticle;
+    engine::Node *honeyTool, *bowl, *bowlRim, *redRemover;
+    engine::ParticleSystem* rubParticle;
+    engine::Node *scannerZone, *scanner;
+    engine::ParticleSystem* scannerParticle;
+    engine::Node* stomach;
+    std::array<engine::Node*, 4> germs;
+    engine::Node* swallowed;  // "capsule_0"
+    engine::ParticleSystem* germParticle;
+    engine::Node *capsule, *capsuleZone, *earCleaner;
+    engine::Sprite* earView;
+    engine::Node *earDirt, *earZone;
+    engine::ParticleSystem* earParticle;
+    engine::Node* nailView;
+    std::array<engine::Node*, 3> feet;
+    engine::Node *nail, *scratch, *dot;
+    engine::Sprite *footBandage, *plaster;
+    std::array<engine::Node*, 3> nailZones, scratchZones, dotZones;
+    engine::Node* scissor2;
+    engine::ParticleSystem* nailParticle;
+    engine::Node *bandage, *bandagePanel, *bandageTick, *cotton, *plasterPanel, *plasterTick, *cotton2;
+    std::array<engine::Node*, kPatterns> bandageIcons, plasterIcons;
+    engine::Node *cuff, *cuffZone, *device, *startUp;
+    // The patient's own.
+    std::array<engine::Node*, kSplinters> splinters;
+    engine::Node *honey, *redness, *ribbon;
+};
+
+GamePlaySceneTreatment2::~GamePlaySceneTreatment2() { delete n_; }
+
+// ------------------------------------------------------------------ build step
+
+bool GamePlaySceneTreatment2::buildOwn() {
+    chain_.attach(*this);
+    chain_.hint().build(layoutRoot(), kHintFile, true);
+    tickBook_.build(layoutRoot(), kTickBookFile);
+    buildCharacters();
+    findNodes();
+    settleNodes();
+    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(2));
+    declareSteps();
+    return true;
+}
+
+void GamePlaySceneTreatment2::buildCharacters() {
+    engine::Node* root = layoutRoot();
+    for (int i = 0; i <= 3; ++i) {
+        const char* rig = i == 0 ? kDoctorRig : kPatients[i - 1].rig;
+        characters_[size_t(i)] = engine::findNode(root, numbered("char_", i));
+        rigLoops_[size_t(i)] = engine::createTimeline(rig);
+        timelines_[size_t(i)] = engine::createTimeline(rig);
+        if (engine::Node* c = characters_[size_t(i)]) {
+            c->runAction(rigLoops_[size_t(i)].get());
+            c->runAction(timelines_[size_t(i)].get());
+            c->setVisible(i == 0 || i == handOver());
+        }
+    }
+    timelines_[0]->play("mainAni", true);
+    patientTimeline()->play("ill", true);
+}
+
+void GamePlaySceneTreatment2::findNodes() {
+    n_ = new Nodes{};
+    Nodes& n = *n_;
+    engine::Node* root = layoutRoot();
+    auto find = [root](const std::string& name) { return engine::findNode(root, name); };
+    auto findIn = [](engine::Node* parent, const std::string& name) {
+        return parent ? engine::findNode(parent, name) : nullptr;
+    };
+    auto particle = [](engine::Node* parent, const std::string& name) {
+        return parent ? engine::findNodeAs<engine::ParticleSystem>(parent, name) : nullptr;
+    };
+    auto sprite = [](engine::Node* parent, const std::string& name) {
+        return parent ? engine::findNodeAs<engine::Sprite>(parent, name) : nullptr;
+    };
+    int p = handOver();
+
+    n.scissor = find("scissor");
+    n.ribbonZone = find("dummyRibbon");
+    n.ribbonParticle = particle(root, "scissorParticle");
+    n.ribbonCut = find("riboon_cut");
+    n.picker = find("picker");
+    n.pickerWood = findIn(n.picker, "wood");
+    for (int i = 0; i < kSplinters; ++i) n.splinterZones[size_t(i)] = find(numbered("dummyWood", i + 1));
+    n.basket = find("basket");
+    n.basketWood = findIn(n.basket, "wood_0");
+    n.beesZone = find("dummyBees");
+    n.bees = find("bees");
+    n.spray = find("spray");
+    n.sprayParticle = particle(n.spray, "sprayParticle");
+    n.honeyTool = find("honeyTool");
+    n.bowl = find("bowl");
+    n.bowlRim = findIn(n.bowl, "bowlUpper");
+    n.redRemover = findIn(n.bowl, "redRemover");
+    n.rubParticle = particle(root, "rubParticle");
+    n.scannerZone = find("dummyScanner");
+    n.scanner = find("scanner");
+    n.scannerParticle = particle(n.scanner, "scannerParticle");
+    n.stomach = find("zoomInStomach");
+    for (int i = 0; i < 4; ++i) n.germs[size_t(i)] = findIn(n.stomach, numbered("germ", i + 1));
+    n.swallowed = findIn(n.stomach, "capsule_0");
+    n.germParticle = particle(n.stomach, "germParticle");
+    n.capsule = find("capsule");
+    n.capsuleZone = find("dummyCapsule");
+    n.earCleaner = find("earCleaner");
+    n.earView = sprite(root, "zoomInEar");
+    n.earDirt = findIn(n.earView, "dustEar");
+    n.earParticle = particle(n.earDirt, "earParticle");
+    n.earZone = find("dummyEar");
+    n.nailView = find("zoomInNail");
+    for (int i = 0; i < 3; ++i) {
+        n.feet[size_t(i)] = findIn(n.nailView, numbered("foot", i + 1));
+        n.nailZones[size_t(i)] = find(numbered("dummyNail", i + 1));
+        n.scratchZones[size_t(i)] = find(numbered("dummyScratch", i + 1));
+        n.dotZones[size_t(i)] = find(numbered("dummyScratchDot", i + 1));
+    }
+    engine::Node* foot = n.feet[size_t(p - 1)];
+    n.nail = findIn(foot, "nail");
+    n.footBandage = sprite(foot, "bandage");
+    n.scratch = findIn(foot, "scratch");
+    n.dot = findIn(foot, "dot");
+    n.plaster = sprite(foot, "sunnyPlast");
+    n.scissor2 = find("scissor2");
+    n.nailParticle = particle(root, "scissorParticle2");
+    // "bandage" names the tool and a bandage on every foot; breadth first, the
+    // lookup meets the tool, a child of the root, before the feet's.
+    n.bandage = find("bandage");
+    n.bandagePanel = find("gridBandage");
+    n.bandageTick = findIn(n.bandagePanel, "tickBtn");
+    n.plasterPanel = find("gridSunnyPlast");
+    n.plasterTick = findIn(n.plasterPanel, "tickBtn2");
+    for (int i = 0; i < kPatterns; ++i) {
+        n.bandageIcons[size_t(i)] = findIn(n.bandagePanel, std::to_string(i));
+        n.plasterIcons[size_t(i)] = findIn(n.plasterPanel, std::to_string(i));
+    }
+    n.cotton = find("cotton");
+    n.cotton2 = find("cotton2");
+    n.cuff = find("bpTool");
+    n.cuffZone = find("dummyBp");
+    n.device = find("bloodPressure");
+    n.startUp = find("dumy");
+
+    const Treatment2Patient& row = patient();
+    engine::Node* me = patientNode();
+    for (int i = 0; i < kSplinters; ++i)
+        n.splinters[size_t(i)] = findIn(alongPath(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
+    engine::Node* honeyBone = alongPath(me, row.honeyBone);
+    n.honey = findIn(honeyBone, "honey");
+    n.redness = findIn(honeyBone, "redness");
+    n.ribbon = findIn(alongPath(me, row.ribbonBone), "ribbon");
+}
+
+void GamePlaySceneTreatment2::settleNodes() {
+    Nodes& n = *n_;
+    const Treatment2Patient& row = patient();
+    auto place = [](engine::Node* node, Vec2 at) {
+        if (node) node->setPosition(at);
+    };
+    auto stop = [](engine::ParticleSystem* p) {
+        if (p) p->stopSystem();
+    };
+    auto fade = [](engine::Node* node, uint8_t opacity) {
+        if (node) node->setOpacity(opacity);
+    };
+
+    place(n.ribbonParticle, row.ribbonParticle);
+    stop(n.ribbonParticle);
+    place(n.ribbonZone, row.ribbonZone);
+    place(n.ribbonCut, row.ribbonCut);
+    show(n.ribbonCut, false);
+    show(n.pickerWood, false);
+    for (int i = 0; i < kSplinters; ++i) {
+        place(n.splinterZones[size_t(i)], row.splinterZones[size_t(i)]);
+        fade(n.splinterZones[size_t(i)], 0);
+    }
+    show(n.basketWood, false);
+    place(n.beesZone, row.beesZone);
+    show(n.beesZone, false);
+    place(n.bees, row.bees);
+    stop(n.sprayParticle);
+    if (n.bowlRim) n.bowlRim->setLocalZOrder(kRimZ);
+    if (n.redRemover) n.redRemover->setLocalZOrder(kRemoverZ);
+    stop(n.rubParticle);
+    place(n.scannerZone, row.scannerZone);
+    stop(n.scannerParticle);
+    for (engine::Node* germ : n.germs) fade(germ, 0);
+    show(n.swallowed, false);
+    stop(n.germParticle);
+    show(n.capsule, true);
+    show(n.capsuleZone, false);
+    if (n.earView) n.earView->setTexture(row.earPicture);
+    place(n.earDirt, row.earDirt);
+    stop(n.earParticle);
+    place(n.earZone, row.earZone);
+    if (n.nailView) n.nailView->setScale(0);
+    for (engine::Node* foot : n.feet) show(foot, false);
+    show(n.feet[size_t(handOver() - 1)], true);
+    fade(n.nail, 255);
+    show(n.footBandage, false);
+    show(n.plaster, false);
+    show(n.scratch, true);
+    show(n.dot, true);
+    for (int i = 0; i < 3; ++i) {
+        show(n.nailZones[size_t(i)], false);
+        show(n.scratchZones[size_t(i)], false);
+        show(n.dotZones[size_t(i)], false);
+    }
+    stop(n.nailParticle);
+    show(n.bandage, true);
+    for (int i = 0; i < kPatterns; ++i) {
+        show(n.bandageIcons[size_t(i)], true);
+        show(n.plasterIcons[size_t(i)], true);
+    }
+    show(n.bandageTick, false);
+    show(n.plasterTick, false);
+    show(n.cotton, true);
+    show(n.cotton2, true);
+    place(n.cuffZone, row.cuffZone);
+    place(n.device, row.device);
+    deviceTimeline_ = engine::createTimeline(kDeviceFile);
+    if (n.device) n.device->runAction(deviceTimeline_.get());
+
+    for (engine::Node* splinter : n.splinters) show(splinter, true);
+    show(n.redness, true);
+    show(n.ribbon, true);
+}
+
+// --------------------------------------------------------------- the steps
+
+void GamePlaySceneTreatment2::addStep(Step s, ToolStep record) {
+    record.slot = int(s);
+    steps_[size_t(s)] = &chain_.add(std::move(record));
+}
+
+void GamePlaySceneTreatment2::declareSteps() {
+    Nodes& n = *n_;
+    const int p = handOver() - 1;
+    auto rub = [](const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint,
+                  const char* sound) {
+        return ToolStep{.name = name,
+                        .kind = StepKind::Rub,
+                        .tool = tool,
+                        .target = target,
+                        .home = home,
+                        .arming = pulse,
+                        .release = pulse,
+                        .hintOffset = hint,
+                        .loopSound = sound};
+    };
+    auto drop = [](const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint) {
+        return ToolStep{.name = name,
+                        .kind = StepKind::Drop,
+                        .tool = tool,
+                        .target = target,
+                        .home = home,
+                        .arming = pulse,
+                        .release = pulse,
+                        .hintOffset = hint,
+                        .dropSound = ""};
+    };
+    auto fading = [](engine::Node* node) { return std::vector<StepOverlay>{{node, false}}; };
+
+    // 1. Scissors on the ribbon.
+    ToolStep ribbon =
+        rub("ribbon", n.scissor, n.ribbonZone, kScissorHome, kScissorPulse, {-10, -60}, "sounds/scissor.mp3");
+    ribbon.particles = {n.ribbonParticle};
+    ribbon.onContact = [this] { secondLayoutTimeline()->play("scissorAni", true); };
+    ribbon.onRelease = [this] { restScissors(); };
+    ribbon.onDone = [this] { ribbonCut(); };
+    addStep(Ribbon, std::move(ribbon));
+
+    // 2. The picker takes the splinters to the basket one by one; its drop
+    // zone is the basket, tested only while a splinter is carried.
+    addStep(Splinters, ToolStep{.name = "splinters",
+                                .kind = StepKind::CountedDrop,
+                                .tool = n.picker,
+                                .target = n.basket,
+                                .home = kPickerHome,
+                                .arming = kSmallPulse,
+                                .release = kSmallPulse,
+                                .dropSound = "",
+                                .limit = kSplinterLimit,
+                                .onPick =
+                                    [this] {
+                                        if (carrying_) {
+                                            chain_.hint().showAt(kBasketHint);
+                                        } else if (engine::Node* zone = n_->splinterZones[size_t(splintersTaken())]) {
+                                            chain_.hint().showAt(zone->getPosition() + Vec2{-10, -80});
+                                        }
+                                    },
+                                .onDrop = [this](int) { splinterDropped(); },
+                                .onDone = [this] { splintersDone(); }});
+
+    // 3. The spray drives the bees away.
+    ToolStep bees = rub("bees", n.spray, n.beesZone, kSprayHome, kSmallPulse, {-10, -40}, "sounds/spray.mp3");
+    bees.particles = {n.sprayParticle};
+    bees.onContact = [this] {
+        if (n_->bees) scaleUpDown(n_->bees, 0.1f, 0.6f, 0.55f);
+    };
+    bees.onDone = [this] { beesGone(); };
+    addStep(Bees, std::move(bees));
+
+    // 4. and 5. Honey, then redness, rubbed off where the bees were.
+    auto rubAtBees = [this] { placeAt(n_->rubParticle, n_->beesZone); };
+    ToolStep honey = rub("honey", n.honeyTool, n.beesZone, kHoneyToolHome, kSmallPulse, {-10, -40}, "sounds/rub.mp3");
+    honey.overlays = fading(n.honey);
+    honey.particles = {n.rubParticle};
+    honey.beforeParticles = rubAtBees;
+    honey.onDone = [this] {
+        finishAndLeave(step(Honey), kHoneyToolSpot, kHoneyToolAway, kComeIn,
+                       {slide(n_->bowl, kBowlIn), then([this] { arm(Redness); })});
+    };
+    addStep(Honey, std::move(honey));
+
+    // The remover lives in the bowl: it is picked and follows the finger in
+    // the bowl's space (the follow hook below), while the zone takes the
+    // finger's layer point. Its release brings it back under the bowl's rim.
+    ToolStep redness =
+        rub("redness", n.redRemover, n.beesZone, kRedRemoverHome, kSmallPulse, {-10, -40}, "sounds/rub.mp3");
+    redness.toolSpace = PointSpace::Parent;
+    redness.test = DropTest::FingerInZone;
+    redness.release.reset();
+    redness.overlays = fading(n.redness);
+    redness.particles = {n.rubParticle};
+    redness.beforeParticles = rubAtBees;
+    redness.onPick = [this] {
+        if (n_->redRemover) n_->redRemover->setLocalZOrder(kRimZ);
+        if (n_->bowlRim) n_->bowlRim->setLocalZOrder(kRemoverZ);
+    };
+    redness.onRelease = [this] {
+        // Alongside the shared move home (0.2 s): 0.4 s after it, the rim goes back on top.
+        run(n_->redRemover, {wait(0.2f + 0.4f), then([this] {
+                                 if (n_->bowlRim) n_->bowlRim->setLocalZOrder(kRimZ);
+                             }),
+                             then([this] {
+                                 if (n_->redRemover) n_->redRemover->setLocalZOrder(kRemoverZ);
+                             }),
+                             then([this] { scaleUpDown(n_->redRemover, 0.3f, 1.1f, 1.0f); })});
+    };
+    redness.onDone = [this] {
+        run(n_->redRemover,
+            {moveTo(0.2f, kRedRemoverHome), wait(0.2f), then([this] { cueAndHappy(); }), then([this] {
+                 if (n_->redRemover) n_->redRemover->setLocalZOrder(kRemoverZ);
+                 if (n_->bowlRim) n_->bowlRim->setLocalZOrder(kRimZ);
+             }),
+             wait(1.3f), slide(n_->bowl, kBowlAway), slide(n_->redRemover, kRedRemoverAway), wait(0.5f),
+             slide(n_->stomach, kStomachIn), slide(n_->scanner, kScannerHome), then([this] { arm(Scanner); })});
+    };
+    addStep(Redness, std::move(redness));
+    chain_.setFollowHook([this] {
+        ToolStep& s = step(Redness);
+        if (chain_.isHeld(s) && s.tool) s.tool->setPosition(SceneFrame::inParentOf(s.tool, touchWorld_));
+    });
+
+    // 6. The scanner shows the germs as it works.
+    ToolStep scanner =
+        rub("scanner", n.scanner, n.scannerZone, kScannerHome, kSmallPulse, {-10, -40}, "sounds/x-ray.mp3");
+    scanner.increment = 0.004;
+    for (engine::Node* germ : n.germs) scanner.overlays.push_back({germ, true});
+    scanner.particles = {n.scannerParticle};
+    scanner.onDone = [this] {
+        run(n_->scanner, {moveTo(0.2f, kScannerAway), wait(0.2f), then([this] { cueAndHappy(); }), wait(1.3f),
+                          then([this] { arm(Germs); })});
+    };
+    addStep(Scanner, std::move(scanner));
+
+    // 7. The four germs, tapped away.
+    addStep(Germs, ToolStep{.name = "germs",
+                            .kind = StepKind::TapCounter,
+                            .arming = kSmallPulse,
+                            .particles = {n.germParticle},
+                            .targets = {n.germs.begin(), n.germs.end()},
+                            .onDone = [this] {
+                                run(n_->stomach, {then([this] { cueAndHappy(); }), wait(1.4f), wait(0.5f), then([this] {
+                                                      if (n_->capsule)
+                                                          n_->capsule->runAction(moveTo(kComeIn, kCapsuleHome));
+                                                      enableSceneTouch();
+                                                  }),
+                                                  then([this] { arm(Capsule); })});
+                            }});
+
+    // 8. The capsule, swallowed.
+    ToolStep capsule = drop("capsule", n.capsule, n.capsuleZone, kCapsuleHome, kSmallPulse, {-10, -30});
+    capsule.onDone = [this] { capsuleSwallowed(); };
+    addStep(Capsule, std::move(capsule));
+
+    // 9. The ear cleaner takes the dirt off, shown in the ear view.
+    ToolStep ear = rub("ear", n.earCleaner, n.earZone, kEarCleanerHome, kSmallPulse, {-10, -30}, "sounds/rub.mp3");
+    ear.overlays = fading(n.earDirt);
+    ear.particles = {n.earParticle};
+    ear.beforeParticles = [this] { placeAt(n_->earParticle, n_->earDirt); };
+    ear.onDone = [this] {
+        chain_.burstExplosion();
+        finishAndLeave(step(Ear), kEarCleanerHome, kEarCleanerAway, 0.2f,
+                       {zoom(n_->earView, 0, 0.4f), wait(1.0f), zoom(n_->nailView, kNailViewScale, 0.5f),
+                        slide(n_->scissor2, kScissor2Home), wait(0.5f), then([this] { arm(Nail); })});
+    };
+    addStep(Ear, std::move(ear));
+
+    // 10. The nail scissors, on the chosen patient's foot.
+    ToolStep nail =
+        rub("nail", n.scissor2, n.nailZones[size_t(p)], kScissor2Home, kScissorPulse, {-10, -60}, "sounds/scissor.mp3");
+    nail.overlays = fading(n.nail);
+    nail.particles = {n.nailParticle};
+    nail.beforeParticles = [this] { placeAt(n_->nailParticle, step(Nail).target); };
+    nail.onContact = [this] { secondLayoutTimeline()->play("scissorAni", true); };
+    nail.onRelease = [this] { restScissors(); };
+    nail.onDone = [this] {
+        restScissors();
+        show(n_->nail, false);
+        finishAndLeave(step(Nail), kScissor2Home, kScissorAway, 0.2f,
+                       {slide(n_->bandage, kBandageHome), wait(0.5f), then([this] { arm(Bandage); })});
+    };
+    addStep(Nail, std::move(nail));
+
+    // 11. The bandage goes on the nail; its pattern panel comes in.
+    ToolStep bandage = drop("bandage", n.bandage, n.nailZones[size_t(p)], kBandageHome, kSlowPulse, {-10, -60});
+    bandage.onDone = [this] {
+        show(n_->bandage, false);
+        show(n_->footBandage, true);
+        run(n_->bandagePanel, {wait(0.5f), then([this] { chain_.completionCue(); }), wait(0.5f), moveTo(0.2f, kPanelIn),
+                               then([this] { arm(BandagePattern); })});
+    };
+    addStep(Bandage, std::move(bandage));
+
+    declarePatterns(kSlowPulse);
+    declareDevice();
+
+    firstBegan_ = {steps_[Ribbon],  steps_[Splinters], steps_[Bees],    steps_[Honey], steps_[Redness],
+                   steps_[Scanner], steps_[Germs],     steps_[Capsule], steps_[Ear],   steps_[Cuff]};
+    readings_ = {steps_[Reading1], steps_[Reading2], steps_[Reading3]};
+    movedBefore_ = {steps_[Ribbon]};
+    movedAfter_ = {steps_[Bees], steps_[Honey],   steps_[Redness], steps_[Scanner], steps_[Ear], steps_[Cuff],
+                   steps_[Nail], steps_[Capsule], steps_[Bandage], steps_[Scratch], steps_[Dot]};
+    ended_ = {steps_[Ribbon],  steps_[Splinters], steps_[Bees], steps_[Honey],   steps_[Redness],
+              steps_[Scanner], steps_[Ear],       steps_[Cuff], steps_[Capsule], steps_[Nail],
+              steps_[Bandage], steps_[Scratch],   steps_[Dot]};
+}
+
+void GamePlaySceneTreatment2::declarePatterns(const StepPulse& pulse) {
+    Nodes& n = *n_;
+    const int p = handOver() - 1;
+    // A pattern step: its icons answer taps (patternTap), and its tick, tested
+    // by the shared choice rule in the panel's space, ends and disarms it.
+    auto pattern = [](const char* name, engine::Node* tick, std::function<void()> ticked) {
+        return ToolStep{.name = name, .kind = StepKind::Choice, .tick = tick, .onDone = std::move(ticked)};
+    };
+    auto cotton = [&pulse](const char* name, engine::Node* tool, engine::Node* target, engine::Node* overlay) {
+        return ToolStep{.name = name,
+                        .kind = StepKind::Rub,
+                        .tool = tool,
+                        .target = target,
+                        .home = kCottonHome,
+                        .arming = pulse,
+                        .release = pulse,
+                        .hintOffset = Vec2{-10, -60},
+                        .loopSound = "sounds/rub.mp3",
+                        .overlays = {{overlay, false}}};
+    };
+
+    // 12. to 15. Bandage pattern, scratch, plaster pattern, dot.
+    addStep(BandagePattern, pattern("bandage pattern", n.bandageTick,
+                                    [this] { patternTicked(n_->bandagePanel, n_->bandageTick, n_->cotton, Scratch); }));
+
+    ToolStep scratch = cotton("scratch", n.cotton, n.scratchZones[size_t(p)], n.scratch);
+    scratch.onDone = [this] {
+        show(n_->scratch, false);
+        finishAndLeave(step(Scratch), kCottonHome, kCottonAway, 0.2f,
+                       {slide(n_->plasterPanel, kPanelIn), wait(0.5f), then([this] { arm(PlasterPattern); })});
+    };
+    addStep(Scratch, std::move(scratch));
+
+    addStep(PlasterPattern, pattern("plaster pattern", n.plasterTick,
+                                    [this] { patternTicked(n_->plasterPanel, n_->plasterTick, n_->cotton2, Dot); }));
+
+    ToolStep dot = cotton("dot", n.cotton2, n.dotZones[size_t(p)], n.dot);
+    dot.onDone = [this] {
+        show(n_->dot, false);
+        finishAndLeave(step(Dot), kCottonHome, kCottonAway, 0.2f,
+                       {wait(1.0f), zoom(n_->nailView, 0, 0.5f), slide(n_->cuff, kCuffHome), wait(1.0f),
+                        then([this] { arm(Cuff); })});
+    };
+    addStep(Dot, std::move(dot));
+}
+
+void GamePlaySceneTreatment2::declareDevice() {
+    Nodes& n = *n_;
+    // 16. The cuff goes on; the device starts up.
+    ToolStep cuff{.name = "cuff",
+                  .kind = StepKind::Drop,
+                  .tool = n.cuff,
+                  .target = n.cuffZone,
+                  .home = kCuffHome,
+                  .arming = kSmallPulse,
+                  .release = kSmallPulse,
+                  .hintOffset = Vec2{-10, -40},
+                  .dropSound = "",
+                  .onDone = [this] { cuffOn(); }};
+    addStep(Cuff, std::move(cuff));
+
+    // 17. Three taps on the device, one at a time: each tap's flag is a slot.
+    for (int t = 1; t <= 3; ++t) {
+        Step s = Step(Reading1 + t - 1);
+        addStep(s, ToolStep{.name = "reading",
+                            .kind = StepKind::TimedTap,
+                            .tool = n.device,
+                            .disarmOnTap = true,
+                            .onDone = [this, t] { measure(t); }});
+    }
+}
+
+// -------------------------------------------------------------- sequences
+
+void GamePlaySceneTreatment2::cueAndHappy() {
+    chain_.completionCue();
+    happyAni();
+}
+
+void GamePlaySceneTreatment2::finishAndLeave(ToolStep& s, Vec2 spot, Vec2 away, float awayTime,
+                                             std::vector<engine::FiniteTimeAction*> rest) {
+    std::vector<engine::FiniteTimeAction*> steps{moveTo(0.2f, spot), wait(0.5f), then([this] { cueAndHappy(); }),
+                                                 wait(0.5f), moveTo(awayTime, away)};
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    run(s.tool, std::move(steps));
+}
+
+void GamePlaySceneTreatment2::restScissors() { secondLayoutTimeline()->gotoFrameAndPause(kScissorsRestFrame); }
+
+void GamePlaySceneTreatment2::placeAt(engine::Node* particle, const engine::Node* node) {
+    if (!particle || !node) return;
+    // Most particles share the node's parent; the ear's sits inside the dirt it
+    // is placed at, so the place goes through world space.
+    engine::Vec2 world =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    particle->setPosition(particle->getParent() ? particle->getParent()->convertToNodeSpace(world) : world);
+}
+
+void GamePlaySceneTreatment2::ribbonCut() {
+    Nodes& n = *n_;
+    show(n.ribbon, false);
+    if (engine::Node* cut = n.ribbonCut) {
+        cut->setVisible(true);
+        // Sideways by its own X while it drops: the ribbon falls away off screen.
+        cut->runAction(engine::MoveBy::create(2.5f, {cut->getPositionX(), kRibbonDrop}));
+    }
+    restScissors();
+    chain_.burstExplosion();
+    finishAndLeave(step(Ribbon), kScissorHome, kScissorAway, 0.2f,
+                   {slide(n.picker, kPickerHome), wait(1.0f), then([this] { arm(Splinters); })});
+}
+
+void GamePlaySceneTreatment2::pickerMoved(const TouchPoint& point) {
+    ToolStep& s = step(Splinters);
+    if (!chain_.isHeld(s)) return;
+    if (carrying_) {
+        chain_.moved(s, point);  // follows; over the basket it drops
+        return;
+    }
+    s.tool->setPosition(point.layer);
+    int i = splintersTaken();
+    if (i < kSplinters && boxesMeet(s.tool, n_->splinterZones[size_t(i)])) takeSplinter();
+}
+
+void GamePlaySceneTreatment2::takeSplinter() {
+    int i = splintersTaken();
+    engine::Node* splinter = n_->splinters[size_t(i)];
+    n_->splinterZones[size_t(i)]->setScale(0);
+    chain_.hint().hide();
+    run(this, {then([splinter] { show(splinter, false); }), then([this] { show(n_->pickerWood, true); }),
+               then([this] { playEffect("sounds/pick.mp3", false); }), wait(0.1f), then([this] { stopAllEffect(); }),
+               then([this] {
+                   if (n_->basket) n_->basket->setPosition(kBasketIn);
+               }),
+               then([this] {
+                   chain_.hint().showAt(kBasketHint);
+                   carrying_ = true;
+               })});
+}
+
+void GamePlaySceneTreatment2::splinterDropped() {
+    carrying_ = false;
+    engine::Node* wood = n_->basketWood;
+    run(n_->picker, {moveTo(0.3f, kPickerOverBasket), then([this] { show(n_->pickerWood, false); }), then([wood] {
+                         if (wood) wood->setPosition(kSplinterInBasket);
+                     }),
+                     then([wood] { show(wood, true); }), then([wood] {
+                         if (wood) wood->runAction(engine::MoveBy::create(0.5f, kSplinterFall));
+                     }),
+                     then([this] { playEffect("sounds/jump_1.mp3", false); }), wait(0.5f), moveTo(0.3f, kPickerHome),
+                     wait(0.5f), then([this] {
+                         chain_.hint().hide();
+                         chain_.countDrop(step(Splinters));  // the next splinter, or splintersDone
+                     })});
+}
+
+void GamePlaySceneTreatment2::splintersDone() {
+    Nodes& n = *n_;
+    chain_.burstExplosion();
+    playEffect("sounds/completion.mp3", false);
+    happyAni();
+    if (n.basket) n.basket->runAction(moveTo(0.2f, kBasketAway));
+    if (n.picker) n.picker->runAction(moveTo(0.2f, kPickerAway));
+    if (n.spray) n.spray->runAction(moveTo(kComeIn, kSprayHome));
+    arm(Bees);
+}
+
+void GamePlaySceneTreatment2::beesGone() {
+    Nodes& n = *n_;
+    stopAllEffect();
+    if (engine::Node* bees = n.bees) {
+        bees->stopAllActions();
+        bees->runAction(engine::MoveBy::create(2.4f, {bees->getPositionX(), kBeesDrop}));
+    }
+    finishAndLeave(step(Bees), kSprayHome, kSprayAway, 0.2f,
+                   {slide(n.honeyTool, kHoneyToolHome), then([this] { arm(Honey); })});
+}
+
+void GamePlaySceneTreatment2::capsuleSwallowed() {
+    Nodes& n = *n_;
+    show(n.capsule, false);
+    show(n.swallowed, true);
+    run(n.stomach, {wait(0.5f), then([this] { secondLayoutTimeline()->play("capsuleAni", false); }), wait(2.4f),
+                    then([this] { chain_.completionCue(); }), wait(0.8f), moveTo(kComeIn, kStomachAway), wait(0.5f),
+                    slide(n.earCleaner, kEarCleanerHome), then([this] {
+                        arm(Ear);
+                        if (n_->earView) n_->earView->runAction(engine::ScaleTo::create(0.4f, kEarViewScale));
+                        enableSceneTouch();
+                    })});
+}
+
+void GamePlaySceneTreatment2::patternTap(Step s, engine::Sprite* display, const TouchPoint& point) {
+    if (!chain_.isArmed(step(s))) return;
+    const auto& icons = s == BandagePattern ? n_->bandageIcons : n_->plasterIcons;
+    engine::Node* tick = step(s).tick;
+    for (engine::Node* icon : icons) {
+        if (!SceneFrame::boxHolds(icon, SceneFrame::inParentOf(icon, point.world))) continue;
+        playEffect("pick.mp3", false);
+        show(tick, true);
+        if (display) {
+            display->setVisible(true);
+            if (auto* picture = dynamic_cast<engine::Sprite*>(icon)) display->setTexture(picture->getTexture());
+        }
+        playEffect("sounds/completion.mp3", false);
+        chain_.burstExplosion();
+    }
+}
+
+void GamePlaySceneTreatment2::patternTicked(engine::Node* panel, engine::Node* tick, engine::Node* nextTool,
+                                            Step next) {
+    if (tick) tick->stopAllActions();
+    if (panel) panel->setPositionX(panel->getPositionX() + kPanelAwayX);
+    playEffect("sounds/completion.mp3", false);
+    chain_.burstExplosion();
+    run(this, {wait(1.0f), slide(nextTool, kCottonHome), wait(0.5f), then([this, next] { arm(next); })});
+}
+
+void GamePlaySceneTreatment2::cuffOn() {
+    Nodes& n = *n_;
+    playEffect("sounds/drag.mp3", true);
+    show(n.startUp, false);
+    if (n.cuff) n.cuff->setOpacity(0);
+    stopAllEffect();
+    // Three draws, in this order.
+    std::string success = "sounds/success_" + std::to_string(drawNumber() % 3) + ".mp3";
+    playEffect(success, false);
+    std::string mu = "sounds/mu_" + std::to_string(drawNumber() % 8) + ".mp3";
+    playEffect(mu, false);
+    playEffect("treatment_board.mp3", false);
+    show(n.device, true);
+    setBusy(true);
+    run(n.startUp, {then([this] {
+                        deviceTimeline_->play("inComing", false);
+                        playEffect("jump_0.mp3", false);
+                    }),
+                    wait(kStartUp), then([this] { deviceTimeline_->play("ready_0", true); }), wait(kReadyPause),
+                    then([this] { setBusy(false); }), then([this] {
+                        setReady(true);
+                        arm(Reading1);
+                    })});
+}
+
+void GamePlaySceneTreatment2::measure(int tap) {
+    playEffect("pick.mp3", false);
+    deviceTimeline_->play("click_0", false);
+    setBusy(true);
+    playEffect("bp-sound.mp3", true);
+    if (tap < 3) {
+        Step next = Step(Reading1 + tap);
+        run(this, {wait(kReading), then([this] {
+                       deviceTimeline_->play("ready_0", true);
+                       stopAllEffect();
+                   }),
+                   wait(kNextTapPause), then([this] { setBusy(false); }), then([this, next] { arm(next); })});
+        return;
+    }
+    run(this, {wait(kReading), then([this] { celebrate(); }),
+               then([this] { patientTimeline()->play("tool_3", false); }), wait(kToEnd), then([this] {
+                   tickBook_.play("onEnd");
+                   patientTimeline()->play("ani1", true);
+               }),
+               then([this] { rewards_.endSequenceWithGrowth(); })});
+    if (engine::Node* device = n_->device)
+        run(device, {wait(2.3f), engine::Spawn::create(
+                                     {engine::FadeOut::create(0.4f), engine::MoveBy::create(0.4f, kDeviceLeaves)})});
+}
+
+void GamePlaySceneTreatment2::celebrate() {
+    rewards_.Celebration(&tickBook_, kReadingTick);
+    setBusy(false);
+}
+
+// ----------------------------------------------------------------------- intro
+
+void GamePlaySceneTreatment2::introSequence() {
+    run(this, {wait(kIntroLead), slide(n_->scissor, kScissorHome), wait(0.5f), then([this] { arm(Ribbon); })});
+    rewards_.startCryLoop();
+}
+
+// --------------------------------------------------------------------- touches
+
+bool GamePlaySceneTreatment2::touchBeganOwn(const TouchPoint& point) {
+    chain_.began(firstBegan_, point);
+    if (isReady()) chain_.began(readings_, point);  // the device answers once it has started up
+    chain_.began(step(Nail), point);
+    chain_.began(step(Bandage), point);
+    patternTap(BandagePattern, n_->footBandage, point);
+    chain_.began(step(BandagePattern), point);  // its tick
+    chain_.began(step(Scratch), point);
+    patternTap(PlasterPattern, n_->plaster, point);
+    chain_.began(step(PlasterPattern), point);
+    chain_.began(step(Dot), point);
+    return true;
+}
+
+void GamePlaySceneTreatment2::touchMovedOwn(const TouchPoint& point) {
+    touchWorld_ = point.world;
+    chain_.moved(movedBefore_, point);
+    pickerMoved(point);
+    chain_.moved(movedAfter_, point);
+}
+
+void GamePlaySceneTreatment2::touchEndedOwn(const TouchPoint&) {
+    chain_.hint().hide();
+    chain_.ended(ended_);
+}

@@ -1,0 +1,749 @@
+#include "game/treatment/GamePlaySceneTreatment3.h"
+
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/LayoutLoader.h"
+#include "engine/timeline/Timeline.h"
+#include "framework/GameLog.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr Treatment3Patient kPatients[] = {
+    {"hippo", {362, 397}, {592, 364}, {266, 219}, {612, 338}, {299, 430}, 0.64f, {477, 414}, {206, 214}},
+    {"lion", {411, 416}, {541, 275}, {371, 342}, {545, 272}, {374, 420}, 0.32f, {528, 443}, {314, 350}},
+    {"monkey", {491, 398}, {461, 244}, {452, 328}, {445, 251}, {452, 399}, 0.32f, {600, 424}, {402, 343}},
+};
+
+constexpr const char* kRigs[] = {"char_doctor.csb", "char_hippo_R.csb", "char_lion_R.csb", "char_monkey_R.csb"};
+constexpr const char* kHintFile = "indication_2.csb";
+constexpr const char* kStethoscopeFile = "stethoScope_3.csb";
+
+// Homes of the tools (where they rest while armed and go back on a release).
+constexpr Vec2 kEyeDropsHome{363, 118};
+constexpr Vec2 kEyeMachineHome{688, 143};
+constexpr Vec2 kTubeHome{296, 121};
+constexpr Vec2 kRedRemoverHome{622, 140};
+constexpr Vec2 kInjectionHome{304, 128};
+constexpr Vec2 kClothHome{643, 122};
+constexpr Vec2 kScannerHome{666, 106};
+constexpr Vec2 kPickerHome{625, 131};
+constexpr Vec2 kStomachTubeHome{670, 122};
+constexpr Vec2 kStethoToolHome{323, 40};
+constexpr Vec2 kSyrupHome{755, 152};
+constexpr Vec2 kSpoonHome{547, 119};
+// Glasses parts, in the space of "gridParts".
+constexpr Vec2 kPartHomes[] = {{65.57f, 375.65f}, {59.97f, 161.97f}, {64.17f, 311.42f}, {67.86f, 244.01f},
+                               {61.37f, 87.94f}};
+
+// Where panels and props come in and go.
+constexpr Vec2 kWeightMachineIn{481, 126};
+constexpr Vec2 kWeightMachineDown{481, -600};
+constexpr Vec2 kWeightMachineAway{688, -257};
+constexpr Vec2 kEyeMachineAway{688, -257};
+constexpr Vec2 kEyeDropsAway{296, -279};
+constexpr Vec2 kTubeAway{296, -279};
+constexpr Vec2 kRedRemoverAway{622, -260};
+constexpr Vec2 kClothAway{643, -278};
+constexpr Vec2 kInjectionAway{304, -272};
+constexpr Vec2 kGridIn{65, 310};
+constexpr Vec2 kGridPartsAway{-365, 328};
+constexpr Vec2 kGridGlassesAway{-343, 300};
+constexpr Vec2 kStomachIn{256, 229};
+constexpr Vec2 kStomachAway{256, -411};
+constexpr Vec2 kScannerAway{666, -294};
+constexpr Vec2 kPickerAway{625, -169};
+constexpr Vec2 kStomachTubeAway{670, -278};
+constexpr Vec2 kStethoIn{589, 77};
+constexpr Vec2 kStethoAway{589, -323};
+constexpr Vec2 kStethoToolAway{332, -293};
+constexpr Vec2 kSyrupAway{755, -248};
+constexpr Vec2 kSpoonAway{547, -181};
+
+constexpr float kComeIn = 0.5f;       // every panel or tool that slides in
+constexpr float kWeighedScale = 0.6f;
+constexpr float kPressedScale = 0.45f;
+constexpr float kZoomScale = 0.9f;
+constexpr float kEyeMachineRestScale = 0.4f;
+constexpr int kEyeOpenFrame = 200;    // the patient's pose while something works on its eye
+constexpr int kCandyLimit = 2;        // the picker repeats while fewer than 3 drops came before: 4 in all
+
+const StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
+
+std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
+
+engine::FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
+engine::FiniteTimeAction* moveTo(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }
+engine::FiniteTimeAction* call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
+
+/// `node` slides to `to` in 0.5 s, alongside whatever else it runs.
+void comeTo(engine::Node* node, Vec2 to) {
+    if (node) node->runAction(engine::MoveTo::create(kComeIn, to));
+}
+
+void run(engine::Node* node, const std::vector<engine::FiniteTimeAction*>& steps) {
+    if (node) node->runAction(engine::Sequence::create(steps));
+}
+
+void show(engine::Node* node, bool on) {
+    if (node) node->setVisible(on);
+}
+
+}  // namespace
+
+const Treatment3Patient& treatment3Patient(int charS) {
+    if (charS < 1 || charS > 3) {
+        gameLog("GamePlaySceneTreatment3: no patient %d, taking the hippo", charS);
+        charS = 1;
+    }
+    return kPatients[charS - 1];
+}
+
+// The layout's nodes the chain works on; the scene graph owns them all.
+struct GamePlaySceneTreatment3::Nodes {
+    engine::Node *weightMachine = nullptr, *btnM = nullptr, *table = nullptr;
+    std::array<engine::Node*, 3> readings{};
+    engine::Node *dummyEye = nullptr, *dummyTummy = nullptr, *dummyMouth = nullptr, *dummyScanner = nullptr,
+                 *dummyCandy = nullptr;
+
+    engine::Node *eyeDrops = nullptr, *eyeMachine = nullptr, *machineBtn = nullptr, *lensNo = nullptr;
+    engine::Node *tube = nullptr, *redRemover = nullptr, *cloth = nullptr;
+    engine::Sprite* injection = nullptr;
+    engine::ParticleSystem *dropParticle = nullptr, *machineParticle = nullptr, *tubeParticle = nullptr,
+                           *redParticle = nullptr, *clothParticle = nullptr;
+
+    // On the chosen patient's rig.
+    engine::ParticleSystem* tears = nullptr;
+    engine::Node *eyeBlink = nullptr, *eyeRedness = nullptr, *eyeShadow = nullptr;
+    std::array<engine::Node*, 3> eyeDots{};
+    engine::Sprite* rigGlasses = nullptr;
+
+    engine::Node* zoomInGlasses = nullptr;
+    engine::Sprite* zoomGlasses = nullptr;
+    std::array<engine::Node*, 5> zoomParts{};
+    engine::Node* gridParts = nullptr;
+    std::array<engine::Node*, 5> partsInGrid{};
+    engine::Node* gridGlasses = nullptr;
+    std::array<engine::Node*, 6> icons{};
+    engine::Node* tickBtn = nullptr;
+    engine::Node* glassesCopy = nullptr;
+
+    engine::Node *scanner = nullptr, *zoomInStomach = nullptr, *redS = nullptr;
+    engine::ParticleSystem *scannerParticle = nullptr, *germParticle = nullptr;
+    std::array<engine::Node*, 4> germs{}, candies{};
+    engine::Node *picker = nullptr, *stomachTube = nullptr;
+    engine::ParticleSystem* dropParticleS = nullptr;
+
+    engine::Node *stetho = nullptr, *stethoTool = nullptr, *syrup = nullptr, *spoon = nullptr,
+                 *syrupInSpoon = nullptr;
+    engine::ParticleSystem* syrupParticle = nullptr;
+};
+
+GamePlaySceneTreatment3::~GamePlaySceneTreatment3() = default;
+
+// ------------------------------------------------------------------ build step
+
+bool GamePlaySceneTreatment3::buildOwn() {
+    n_ = std::make_shared<Nodes>();
+    chain_.attach(*this);
+    chain_.hint().build(layoutRoot(), kHintFile, true);
+    buildCharacters();
+    findNodes();
+    settleNodes();
+    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(3));
+    declareSteps();
+    return true;
+}
+
+void GamePlaySceneTreatment3::buildCharacters() {
+    for (int i = 0; i <= 3; ++i) {
+        engine::Node* node = engine::findNode(layoutRoot(), numbered("char_", i));
+        characters_[size_t(i)] = node;
+        engine::Timeline* first = engine::createTimeline(kRigs[i]);
+        timelines_[size_t(i)] = engine::createTimeline(kRigs[i]);
+        if (node) {
+            node->runAction(first);
+            node->runAction(timelines_[size_t(i)].get());
+            node->setVisible(i == handOver());
+        }
+    }
+    timelines_[0]->play("mainAni", true);
+    patientTimeline()->play("ill", true);
+}
+
+void GamePlaySceneTreatment3::findNodes() {
+    Nodes& n = *n_;
+    engine::Node* root = layoutRoot();
+    auto find = [](engine::Node* parent, const std::string& name) {
+        return parent ? engine::findNode(parent, name) : nullptr;
+    };
+    auto particle = [](engine::Node* parent, const std::string& name) {
+        return parent ? engine::findNodeAs<engine::ParticleSystem>(parent, name) : nullptr;
+    };
+    auto sprite = [](engine::Node* parent, const std::string& name) {
+        return parent ? engine::findNodeAs<engine::Sprite>(parent, name) : nullptr;
+    };
+
+    n.weightMachine = find(root, "weightMachine");
+    n.btnM = find(n.weightMachine, "btnM");
+    for (int i = 0; i < 3; ++i) n.readings[size_t(i)] = find(n.weightMachine, numbered("reading", i + 1));
+    n.table = find(root, "table");
+    n.dummyEye = find(root, "dummyEye");
+    n.dummyTummy = find(root, "dummyTummy");
+    n.dummyMouth = find(root, "dummyMouth");
+    n.dummyScanner = find(root, "dummyScanner");
+    n.dummyCandy = find(root, "dummyCandy");
+
+    n.eyeDrops = find(root, "eyeDrops");
+    n.dropParticle = particle(n.eyeDrops, "dropParticle");
+    n.eyeMachine = find(root, "eyeMachine");
+    n.machineBtn = find(n.eyeMachine, "machineBtn");
+    n.lensNo = find(n.eyeMachine, "lensNo");
+    n.machineParticle = particle(n.eyeMachine, "machineParticle");
+    n.tube = find(root, "tube");
+    n.tubeParticle = particle(n.tube, "tubeParticle");
+    n.redRemover = find(root, "redRemover");
+    n.redParticle = particle(n.redRemover, "redParticle");
+    n.injection = sprite(root, "injection2");
+    n.cloth = find(root, "cloth");
+    n.clothParticle = particle(n.cloth, "clothParticle");
+
+    // Only the chosen patient's rig: the others carry nodes of the same names.
+    engine::Node* face = find(find(patientNode(), "centreBone"), "faceBone");
+    n.tears = particle(face, "tearsParticle");
+    n.eyeBlink = find(face, "eyeBlinkBone");
+    engine::Node* lens = find(face, "lensBone");
+    n.eyeRedness = find(lens, "eyeRedness");
+    for (int i = 0; i < 3; ++i) n.eyeDots[size_t(i)] = find(lens, numbered("eyeDot", i + 1));
+    n.eyeShadow = find(face, "eyeShadow");
+    n.rigGlasses = sprite(find(face, "glassesBone"), "glasses");
+
+    n.zoomInGlasses = find(root, "zoomInGlasses");
+    n.zoomGlasses = sprite(n.zoomInGlasses, "glasses");
+    for (int i = 0; i < 5; ++i) n.zoomParts[size_t(i)] = find(n.zoomInGlasses, numbered("part", i + 1));
+    n.gridParts = find(root, "gridParts");
+    for (int i = 0; i < 5; ++i) n.partsInGrid[size_t(i)] = find(n.gridParts, numbered("partG", i + 1));
+    n.gridGlasses = find(root, "gridGlasses");
+    for (int i = 0; i < 6; ++i) n.icons[size_t(i)] = find(n.gridGlasses, std::to_string(i));
+    n.tickBtn = find(n.gridGlasses, "tickBtn");
+    n.glassesCopy = find(root, "dGlasses");
+
+    n.scanner = find(root, "scanner");
+    n.scannerParticle = particle(n.scanner, "scannerParticle");
+    n.zoomInStomach = find(root, "zoomInStomach");
+    for (int i = 0; i < 4; ++i) {
+        n.germs[size_t(i)] = find(n.zoomInStomach, numbered("germ", i + 1));
+        n.candies[size_t(i)] = find(n.zoomInStomach, numbered("candy", i + 1));
+    }
+    n.redS = find(n.zoomInStomach, "redS");
+    n.germParticle = particle(n.zoomInStomach, "germParticle");
+    n.picker = find(root, "picker2");
+    n.stomachTube = find(root, "tubeS");
+    n.dropParticleS = particle(n.stomachTube, "dropParticleS");
+
+    n.stetho = find(root, "stetho");
+    n.stethoTool = find(root, "stethoTool");
+    n.syrup = find(root, "syrup");
+    n.syrupParticle = particle(n.syrup, "syrupParticle");
+    n.spoon = find(root, "spoon");
+    n.syrupInSpoon = find(n.spoon, "syrupSppoon");
+}
+
+void GamePlaySceneTreatment3::settleNodes() {
+    Nodes& n = *n_;
+    for (engine::Node* r : n.readings) show(r, false);
+    show(n.table, false);
+    show(n.lensNo, false);
+    for (engine::ParticleSystem* p : {n.dropParticle, n.machineParticle, n.tubeParticle, n.redParticle,
+                                      n.clothParticle, n.scannerParticle, n.germParticle, n.dropParticleS,
+                                      n.syrupParticle})
+        if (p) p->stopSystem();
+    show(n.machineParticle, false);
+    if (n.tears) n.tears->resetSystem();
+    show(n.eyeBlink, true);
+    show(n.eyeRedness, true);
+    for (engine::Node* d : n.eyeDots) show(d, true);
+    show(n.eyeShadow, true);
+    show(n.rigGlasses, false);
+    for (engine::Node* p : n.zoomParts) show(p, false);
+    for (engine::Node* p : n.partsInGrid) show(p, true);
+    for (engine::Node* icon : n.icons) show(icon, true);
+    show(n.tickBtn, false);
+    for (auto* group : {&n.germs, &n.candies})
+        for (engine::Node* g : *group)
+            if (g) g->setOpacity(0);
+    if (n.redS) n.redS->setOpacity(0);
+    show(n.dummyCandy, false);
+    show(n.picker, false);
+    show(n.stomachTube, true);
+
+    const Treatment3Patient& p = patient();
+    if (n.dummyEye) n.dummyEye->setPosition(p.eye);
+    if (n.dummyTummy) n.dummyTummy->setPosition(p.tummy);
+    if (n.dummyMouth) n.dummyMouth->setPosition(p.mouth);
+    if (n.dummyScanner) n.dummyScanner->setPosition(p.scanArea);
+
+    stethoTimeline_ = engine::createTimeline(kStethoscopeFile);
+    if (n.stetho) n.stetho->runAction(stethoTimeline_.get());
+}
+
+void GamePlaySceneTreatment3::declareSteps() {
+    Nodes& n = *n_;
+    auto add = [this](Step s, ToolStep record) {
+        record.slot = int(s);
+        steps_[size_t(s)] = &chain_.add(std::move(record));
+    };
+
+    add(Weighing, {.name = "weighing",
+                   .kind = StepKind::TimedTap,
+                   .tool = n.btnM,
+                   .toolSpace = PointSpace::Parent,
+                   .arming = StepPulse{0.4f, 0.7f, 0.6f},
+                   // One tap, one weighing: a second tap would run a second
+                   // copy of the sequence on the machine.
+                   .disarmOnTap = true,
+                   .onDone = [this] { weigh(); }});
+
+    add(EyeDrops, {.name = "eye drops",
+                   .kind = StepKind::Rub,
+                   .tool = n.eyeDrops,
+                   .target = n.dummyEye,
+                   .home = kEyeDropsHome,
+                   .arming = StepPulse{0.5f, 0.67f, 0.57f},
+                   .release = StepPulse{0.5f, 0.67f, 0.57f},
+                   .hintOffset = Vec2{-10, -60},
+                   .loopSound = "sounds/drop.mp3",
+                   .pose = ContactPose{180, 0},
+                   .particles = {n.dropParticle},
+                   .onDone = [this] {
+                       finishAtHome(step(EyeDrops), true, true,
+                                    {wait(0.5f), wait(1.0f), call([this] { arm(EyeMachine); })});
+                   }});
+
+    add(EyeMachine, {.name = "eye machine",
+                     .kind = StepKind::Drop,
+                     .tool = n.eyeMachine,
+                     .target = n.dummyEye,
+                     .home = kEyeMachineHome,
+                     .arming = StepPulse{0.5f, 0.5f, 0.4f},
+                     .release = StepPulse{0.5f, 0.67f, 0.57f},
+                     .hintOffset = Vec2{-10, -60},
+                     .onDone = [this] { eyeMachineOnEye(); }});
+
+    add(EyeExamination, {.name = "eye examination",
+                         .kind = StepKind::TimedTap,
+                         .tool = n.eyeMachine,
+                         .disarmOnTap = true,
+                         .onDone = [this] { examineEye(); }});
+
+    add(Tube, {.name = "tube",
+               .kind = StepKind::Rub,
+               .tool = n.tube,
+               .target = n.dummyEye,
+               .home = kTubeHome,
+               .arming = kSmallPulse,
+               .release = kSmallPulse,
+               .hintOffset = Vec2{-10, -60},
+               .loopSound = "sounds/drop.mp3",
+               .pose = ContactPose{-90, 0},
+               .overlays = {{n.eyeDots[0], false}, {n.eyeDots[1], false}, {n.eyeDots[2], false}},
+               .particles = {n.tubeParticle},
+               .onDone = [this] {
+                   finishAtHome(step(Tube), true, true,
+                                {wait(0.5f), wait(1.0f), call([this] { arm(RednessRemover); })});
+               }});
+
+    add(RednessRemover, {.name = "redness remover",
+                         .kind = StepKind::Rub,
+                         .tool = n.redRemover,
+                         .target = n.dummyEye,
+                         .home = kRedRemoverHome,
+                         .arming = StepPulse{0.5f, 0.5f, 0.4f},
+                         .release = StepPulse{0.4f, 0.5f, 0.4f},
+                         .hintOffset = Vec2{-10, -60},
+                         .loopSound = "sounds/rub.mp3",
+                         .overlays = {{n.eyeRedness, false}},
+                         .particles = {n.redParticle},
+                         .onDone = [this] {
+                             Nodes& n = *n_;
+                             finishAtHome(step(RednessRemover), true, true,
+                                          {wait(1.0f), moveTo(0.8f, kRedRemoverAway), wait(0.1f),
+                                           call([&n] { comeTo(n.tube, kTubeAway); }),
+                                           call([&n] { comeTo(n.cloth, kClothHome); }),
+                                           call([&n] { comeTo(n.injection, kInjectionHome); }), wait(0.5f),
+                                           call([this] { arm(Injection); })});
+                         }});
+
+    add(Injection, {.name = "injection",
+                    .kind = StepKind::Drop,
+                    .tool = n.injection,
+                    .target = n.dummyEye,
+                    .home = kInjectionHome,
+                    .arming = StepPulse{0.4f, 0.75f, 0.7f},
+                    .release = StepPulse{0.4f, 0.75f, 0.7f},
+                    .hintOffset = Vec2{-10, -60},
+                    .onDone = [this] { injectEye(); }});
+
+    add(Cloth, {.name = "cloth",
+                .kind = StepKind::Rub,
+                .tool = n.cloth,
+                .target = n.dummyEye,
+                .home = kClothHome,
+                .arming = kSmallPulse,
+                .release = kSmallPulse,
+                .hintOffset = Vec2{-10, -110},
+                .loopSound = "sounds/rub.mp3",
+                .overlays = {{n.eyeShadow, false}},
+                .particles = {n.clothParticle},
+                .onDone = [this] {
+                    Nodes& n = *n_;
+                    finishAtHome(step(Cloth), false, true,
+                                 {wait(1.0f), moveTo(0.5f, kClothAway),
+                                  call([&n] { comeTo(n.injection, kInjectionAway); }), wait(0.5f), call([&n] {
+                                      if (n.zoomInGlasses)
+                                          n.zoomInGlasses->runAction(engine::ScaleTo::create(kComeIn, kZoomScale));
+                                  }),
+                                  wait(0.5f), call([&n] { comeTo(n.gridParts, kGridIn); }),
+                                  call([this] { arm(GlassesParts); })});
+                }});
+
+    std::vector<StepPart> parts;
+    for (size_t i = 0; i < 5; ++i) parts.push_back({n.partsInGrid[i], n.zoomParts[i], kPartHomes[i]});
+    add(GlassesParts, {.name = "glasses parts",
+                       .kind = StepKind::Parts,
+                       .target = n.zoomInGlasses,
+                       .test = DropTest::FingerInZone,
+                       .zoneSpace = PointSpace::Layer,
+                       .hintOffset = Vec2{-10, -60},
+                       .parts = parts,
+                       .onDone = [this] { glassesPartsDone(); }});
+
+    add(GlassesChoice, {.name = "glasses choice",
+                        .kind = StepKind::Choice,
+                        .tool = n.glassesCopy,
+                        .target = n.zoomInGlasses,
+                        .test = DropTest::FingerInZone,
+                        .zoneSpace = PointSpace::Parent,
+                        .targets = std::vector<engine::Node*>(n.icons.begin(), n.icons.end()),
+                        .tick = n.tickBtn,
+                        .displays = {n.zoomGlasses, n.rigGlasses},
+                        .onDone = [this] { glassesChosen(); }});
+
+    std::vector<StepOverlay> revealed;
+    for (engine::Node* g : n.germs) revealed.push_back({g, true});
+    for (engine::Node* c : n.candies) revealed.push_back({c, true});
+    revealed.push_back({n.redS, true});
+    add(Scanner, {.name = "scanner",
+                  .kind = StepKind::Rub,
+                  .tool = n.scanner,
+                  .target = n.dummyScanner,
+                  .home = kScannerHome,
+                  .arming = kSmallPulse,
+                  .release = kSmallPulse,
+                  .hintOffset = Vec2{-10, -40},
+                  .increment = 0.004,
+                  .loopSound = "sounds/x-ray.mp3",
+                  .overlays = revealed,
+                  .particles = {n.scannerParticle},
+                  .onDone = [this] { scannerDone(); }});
+
+    add(Germs, {.name = "germs",
+                .kind = StepKind::TapCounter,
+                .arming = kSmallPulse,
+                .particles = {n.germParticle},
+                .targets = std::vector<engine::Node*>(n.germs.begin(), n.germs.end()),
+                .tapSound = "success_0.mp3",
+                .onDone = [this] { germsDone(); }});
+
+    add(CandyPicker, {.name = "candy picker",
+                      .kind = StepKind::CountedDrop,
+                      .tool = n.picker,
+                      .target = n.dummyCandy,
+                      .home = kPickerHome,
+                      .arming = StepPulse{0.4f, 1.1f, 1.0f},
+                      .release = StepPulse{0.5f, 1.1f, 1.0f},
+                      .hintOffset = Vec2{-20, -40},
+                      .limit = kCandyLimit,
+                      .onDrop = [this](int before) { candyDropped(before); },
+                      .onDone = [this] { candiesDone(); }});
+
+    add(StomachTube, {.name = "stomach tube",
+                      .kind = StepKind::Rub,
+                      .tool = n.stomachTube,
+                      .target = n.dummyCandy,
+                      .home = kStomachTubeHome,
+                      .arming = StepPulse{0.4f, 0.67f, 0.57f},
+                      .release = StepPulse{0.5f, 0.67f, 0.57f},
+                      .hintOffset = Vec2{-5, -40},
+                      .loopSound = "sounds/drop.mp3",
+                      .overlays = {{n.redS, false}},
+                      .particles = {n.dropParticleS},
+                      .onDone = [this] {
+                          Nodes& n = *n_;
+                          finishAtHome(step(StomachTube), false, true,
+                                       {wait(1.0f), moveTo(0.2f, kStomachTubeAway),
+                                        call([&n] { comeTo(n.zoomInStomach, kStomachAway); }), wait(1.0f),
+                                        call([&n] { comeTo(n.stetho, kStethoIn); }),
+                                        call([&n] { comeTo(n.stethoTool, kStethoToolHome); }),
+                                        call([this] { arm(Stethoscope); })});
+                      }});
+
+    add(Stethoscope, {.name = "stethoscope",
+                      .kind = StepKind::Rub,
+                      .tool = n.stethoTool,
+                      .target = n.dummyTummy,
+                      .home = kStethoToolHome,
+                      .arming = StepPulse{0.4f, 0.48f, 0.4f},
+                      .release = StepPulse{0.4f, 0.48f, 0.4f},
+                      .hintOffset = Vec2{-10, -110},
+                      .increment = 0.009,
+                      .loopSound = "stethoscope.mp3",
+                      .onContact = [this] { stethoTimeline_->play("beat", true); },
+                      .onRelease = [this] { stethoTimeline_->pause(); },
+                      .onDone = [this] {
+                          Nodes& n = *n_;
+                          stethoTimeline_->gotoFrameAndPause(0);
+                          finishAtHome(step(Stethoscope), false, false,
+                                       {wait(1.3f), moveTo(0.5f, kStethoToolAway),
+                                        call([&n] { comeTo(n.stetho, kStethoAway); }),
+                                        call([&n] { comeTo(n.syrup, kSyrupHome); }),
+                                        call([&n] { comeTo(n.spoon, kSpoonHome); }), wait(0.5f),
+                                        call([this] { arm(Syrup); })});
+                      }});
+
+    add(Syrup, {.name = "syrup",
+                .kind = StepKind::Rub,
+                .tool = n.syrup,
+                .target = n.spoon,
+                .home = kSyrupHome,
+                .arming = StepPulse{0.5f, 0.6f, 0.5f},
+                .release = StepPulse{0.5f, 0.6f, 0.5f},
+                .hintOffset = Vec2{-10, -100},
+                .loopSound = "sounds/pouring-sound.mp3",
+                .pose = ContactPose{0, 100},
+                .overlays = {{n.syrupInSpoon, true}},
+                .particles = {n.syrupParticle},
+                .onDone = [this] {
+                    finishAtHome(step(Syrup), false, true,
+                                 {wait(1.0f), moveTo(0.2f, kSyrupAway), wait(0.5f), call([this] { arm(Spoon); })});
+                }});
+
+    add(Spoon, {.name = "spoon",
+                .kind = StepKind::Drop,
+                .tool = n.spoon,
+                .target = n.dummyMouth,
+                .home = kSpoonHome,
+                .arming = StepPulse{0.5f, 0.6f, 0.5f},
+                .release = StepPulse{0.5f, 0.6f, 0.5f},
+                .hintOffset = Vec2{-10, -50},
+                .onDone = [this] { feedSpoon(); }});
+
+    auto order = [this](std::initializer_list<Step> steps) {
+        StepOrder o;
+        for (Step s : steps) o.push_back(&step(s));
+        return o;
+    };
+    beganOrder_ = order({Weighing, EyeDrops, EyeMachine, EyeExamination, Tube, RednessRemover, Injection, Cloth,
+                         GlassesParts, GlassesChoice, Scanner, Germs, CandyPicker, Stethoscope, Syrup, Spoon,
+                         StomachTube});
+    movedOrder_ = order({EyeDrops, EyeMachine, Tube, RednessRemover, Injection, Cloth, GlassesParts, GlassesChoice,
+                         Scanner, Stethoscope, Syrup, Spoon, CandyPicker, StomachTube});
+}
+
+// ----------------------------------------------------------------------- intro
+
+void GamePlaySceneTreatment3::introSequence() {
+    engine::Node* machine = n_->weightMachine;
+    runAction(engine::Sequence::create({wait(kIntroLead), call([machine] { comeTo(machine, kWeightMachineIn); }),
+                                        wait(0.5f), call([this] { arm(Weighing); })}));
+    rewards_.startCryLoop();
+}
+
+// --------------------------------------------------------------------- touches
+
+bool GamePlaySceneTreatment3::touchBeganOwn(const TouchPoint& point) {
+    chain_.began(beganOrder_, point);
+    return true;
+}
+
+void GamePlaySceneTreatment3::touchMovedOwn(const TouchPoint& point) { chain_.moved(movedOrder_, point); }
+
+void GamePlaySceneTreatment3::touchEndedOwn(const TouchPoint&) {
+    chain_.hint().hide();
+    chain_.ended(movedOrder_);
+}
+
+// ------------------------------------------------------------------- the steps
+
+void GamePlaySceneTreatment3::cueAndHappy() {
+    chain_.completionCue();
+    happyAni();
+}
+
+void GamePlaySceneTreatment3::finishAtHome(ToolStep& s, bool resume, bool happy,
+                                           std::vector<engine::FiniteTimeAction*> rest) {
+    std::vector<engine::FiniteTimeAction*> steps = {moveTo(0.2f, s.home), wait(0.5f), call([this, resume, happy] {
+                                                        if (resume) patientTimeline()->resume();
+                                                        chain_.completionCue();
+                                                        if (happy) happyAni();
+                                                    })};
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    run(s.tool, steps);
+}
+
+void GamePlaySceneTreatment3::weigh() {
+    Nodes& n = *n_;
+    playEffect("pick.mp3", false);
+    if (n.btnM) {
+        n.btnM->stopAllActions();
+        n.btnM->setScale(kPressedScale);
+    }
+    playEffect("x-ray.mp3", true);
+    engine::Node* reading = n.readings[size_t(handOver() - 1)];
+    run(n.weightMachine, {wait(kWeighingTime), call([this, &n, reading] {
+                              if (n.btnM) n.btnM->setScale(kWeighedScale);
+                              stopAllEffect();
+                              show(reading, true);
+                          }),
+                          wait(1.5f), moveTo(0.4f, kWeightMachineDown), wait(0.5f),
+                          call([this] { chain_.completionCue(); }), wait(1.0f), moveTo(0.8f, kWeightMachineAway),
+                          wait(0.5f), call([&n] {
+                              show(n.table, true);
+                              comeTo(n.eyeDrops, kEyeDropsHome);
+                          }),
+                          call([&n] { comeTo(n.eyeMachine, kEyeMachineHome); }), wait(0.5f),
+                          call([this] { arm(EyeDrops); })});
+}
+
+void GamePlaySceneTreatment3::eyeMachineOnEye() {
+    Nodes& n = *n_;
+    patientTimeline()->gotoFrameAndPause(kEyeOpenFrame);
+    if (n.eyeBlink) n.eyeBlink->setOpacity(0);
+    const Treatment3Patient& p = patient();
+    run(n.eyeMachine, {moveTo(0.4f, p.eyeMachineSpot), engine::ScaleTo::create(0.3f, p.eyeMachineScale), wait(0.7f),
+                       call([this, &n] {
+                           if (n.eyeBlink) n.eyeBlink->setOpacity(255);
+                           chain_.completionCue();
+                       }),
+                       wait(0.5f), call([this, &n] {
+                           chain_.hint().showAt(n.eyeMachine->getPosition() + Vec2{-10, -20});
+                           arm(EyeExamination);
+                       })});
+}
+
+void GamePlaySceneTreatment3::examineEye() {
+    Nodes& n = *n_;
+    disableSceneTouch();
+    if (n.eyeMachine) n.eyeMachine->stopAllActions();
+    chain_.hint().hide();
+    playEffect("x-ray.mp3", true);
+    if (n.machineParticle) {
+        n.machineParticle->resetSystem();
+        n.machineParticle->setVisible(true);
+    }
+    if (n.machineBtn)
+        n.machineBtn->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            {engine::ScaleTo::create(0.5f, 1.12f, 1.2f), wait(0.5f), engine::ScaleTo::create(0.5f, 1.12f, 0.84f)})));
+    run(n.eyeMachine, {wait(kExaminationTime), call([this, &n] {
+                           if (n.machineBtn) n.machineBtn->stopAllActions();
+                           show(n.lensNo, true);
+                           stopAllEffect();
+                           if (n.machineParticle) {
+                               n.machineParticle->stopSystem();
+                               n.machineParticle->setVisible(false);
+                           }
+                       }),
+                       engine::ScaleTo::create(0.2f, kEyeMachineRestScale), moveTo(0.4f, kEyeMachineHome), wait(0.5f),
+                       call([this] { chain_.completionCue(); }), wait(1.0f), moveTo(0.8f, kEyeMachineAway),
+                       wait(0.5f), call([&n] { comeTo(n.eyeDrops, kEyeDropsAway); }),
+                       call([&n] { comeTo(n.tube, kTubeHome); }), call([&n] { comeTo(n.redRemover, kRedRemoverHome); }),
+                       wait(0.5f), call([this] {
+                           arm(Tube);
+                           enableSceneTouch();
+                       })});
+}
+
+void GamePlaySceneTreatment3::injectEye() {
+    Nodes& n = *n_;
+    patientTimeline()->gotoFrameAndPause(kEyeOpenFrame);
+    if (n.eyeBlink) n.eyeBlink->setOpacity(0);
+    engine::Sprite* injection = n.injection;
+    run(injection, {moveTo(0.4f, patient().injectionSpot), wait(0.7f),
+                    call([injection] { injection->setTexture("scenes/treatment2/inj/1.png"); }), wait(0.8f),
+                    call([injection, &n] {
+                        injection->setTexture("scenes/treatment2/inj/2.png");
+                        if (n.tears) n.tears->stopSystem();
+                    }),
+                    wait(0.8f), moveTo(0.4f, kInjectionHome), call([this, &n] {
+                        if (n.eyeBlink) n.eyeBlink->setOpacity(255);
+                        chain_.completionCue();
+                        patientTimeline()->resume();
+                        happyAni();
+                    }),
+                    wait(0.5f), call([this] { arm(Cloth); })});
+}
+
+void GamePlaySceneTreatment3::glassesPartsDone() {
+    Nodes& n = *n_;
+    show(n.zoomGlasses, true);
+    for (engine::Node* p : n.zoomParts) show(p, false);
+    runAction(engine::Sequence::create({call([&n] { comeTo(n.gridParts, kGridPartsAway); }),
+                                        call([this] { cueAndHappy(); }), wait(0.5f),
+                                        call([&n] { comeTo(n.gridGlasses, kGridIn); }), wait(0.5f),
+                                        call([this] { arm(GlassesChoice); })}));
+}
+
+void GamePlaySceneTreatment3::glassesChosen() {
+    Nodes& n = *n_;
+    if (n.gridGlasses) n.gridGlasses->runAction(engine::MoveTo::create(0.2f, kGridGlassesAway));
+    run(n.zoomInGlasses, {call([this] { cueAndHappy(); }), wait(0.5f), engine::ScaleTo::create(0.5f, 0),
+                          call([&n] { show(n.rigGlasses, true); }), wait(0.8f),
+                          call([&n] { comeTo(n.zoomInStomach, kStomachIn); }),
+                          call([&n] { comeTo(n.scanner, kScannerHome); }), call([this] { arm(Scanner); })});
+}
+
+void GamePlaySceneTreatment3::scannerDone() {
+    run(n_->scanner, {moveTo(0.2f, kScannerAway), wait(0.2f), call([this] { cueAndHappy(); }), wait(1.3f),
+                      call([this] { arm(Germs); })});
+}
+
+void GamePlaySceneTreatment3::germsDone() {
+    Nodes& n = *n_;
+    run(n.zoomInStomach, {call([this] { cueAndHappy(); }), wait(1.4f), wait(0.8f), call([&n] {
+                              show(n.picker, true);
+                              comeTo(n.picker, kPickerHome);
+                          }),
+                          call([this] {
+                              arm(CandyPicker);
+                              enableSceneTouch();
+                          })});
+}
+
+void GamePlaySceneTreatment3::candyDropped(int before) {
+    secondLayoutTimeline()->play(numbered("pick", before + 1), false);
+    run(n_->picker, {wait(2.0f), wait(0.8f), call([this] { chain_.countDrop(step(CandyPicker)); })});
+}
+
+void GamePlaySceneTreatment3::candiesDone() {
+    Nodes& n = *n_;
+    if (n.picker) {
+        n.picker->runAction(engine::MoveTo::create(kComeIn, kPickerAway));
+        n.picker->setVisible(false);
+    }
+    chain_.completionCue();
+    comeTo(n.stomachTube, kStomachTubeHome);
+    arm(StomachTube);
+}
+
+void GamePlaySceneTreatment3::feedSpoon() {
+    Nodes& n = *n_;
+    run(n.spoon, {moveTo(0.4f, patient().spoonSpot), call([this] { patientTimeline()->play("eat", false); }),
+                  wait(1.5f), call([&n] { show(n.syrupInSpoon, false); }),
+                  call([this] { patientTimeline()->play("ani1", true); }), wait(0.2f),
+                  call([this] { chain_.completionCue(); }), moveTo(0.2f, kSpoonHome), wait(0.8f),
+                  moveTo(0.2f, kSpoonAway), wait(0.8f), call([this] { rewards_.endSequenceWithPulse(); })});
+}

@@ -1,0 +1,153 @@
+// The tool panel of the doctor's room: tools out of turn, a tool released off
+// the patient, what decides a drop, and a touch while a picture flies home.
+#include "tests/game/treatment1/RoomFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+class ToolPanelTest : public RoomTest {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        stage(2);
+    }
+    /// A point off the patient and every button and device.
+    static constexpr Vec2 kOff{650, 470};
+};
+
+TEST_F(ToolPanelTest, ButtonsAnswerOnlyInTurn) {
+    // Before the intro is done nothing answers.
+    until(t0, kReady - 0.1);
+    game.press(button(Room::kTissue));
+    EXPECT_FALSE(room->panel().isHeld(Room::kTissue));
+    game.release(button(Room::kTissue));
+    waitReady();
+
+    // In the tissue's turn the other buttons, the syringe and the cuff do nothing.
+    size_t m = mark();
+    for (int i : {Room::kStethoscope, Room::kInjection, Room::kCuff}) {
+        SCOPED_TRACE("button " + std::to_string(i));
+        game.press(button(i));
+        game.move(zone());
+        game.release(zone());
+        EXPECT_FALSE(room->panel().isHeld(i));
+        EXPECT_TRUE(room->panel().isEnabled(Room::kTissue));
+    }
+    game.tap(centreOf(room->injection()));
+    game.tap(centreOf(room->bloodPressure()));
+    game.advance(1.0);
+    EXPECT_EQ(room->injectionTapExpected(), 0);
+    EXPECT_FALSE(room->cuffTapExpected(0));
+    EXPECT_EQ(effectsSince(m, "dogW.mp3"), Strings{}) << "not even a pick sound";
+    EXPECT_EQ(room->faceDirt()->getOpacity(), 255);
+}
+
+TEST_F(ToolPanelTest, AToolReleasedOffThePatientGoesBackAndKeepsWhatItDid) {
+    waitReady();
+    ToolPanel& panel = room->panel();
+    pickAndMove(Room::kTissue, zone(), 100);
+    EXPECT_EQ(room->faceDirt()->getOpacity(), 155);
+    game.move(kOff);
+    size_t m = mark();
+    game.release(kOff);
+    double released = now();
+    EXPECT_EQ(effectsSince(m, "dogW.mp3"), (Strings{"stop", "whooshOut.mp3"}));
+    EXPECT_EQ(patientPlays(), "ill");
+    EXPECT_EQ(room->hint().timeline()->getCurrentAnimation(), "base");
+
+    until(released, 0.2 - 2 * kFrame);
+    EXPECT_TRUE(panel.dragImage()->isVisible()) << "on its way home";
+    EXPECT_TRUE(panel.isHeld(Room::kTissue));
+    until(released, 0.2 + 2 * kFrame);
+    EXPECT_FALSE(panel.dragImage()->isVisible());
+    EXPECT_EQ(panel.dragImage()->getPosition(), panel.homeOf(Room::kTissue));
+    EXPECT_FALSE(panel.isHeld(Room::kTissue));
+    EXPECT_TRUE(panel.isEnabled(Room::kTissue));
+    EXPECT_EQ(panel.button(Room::kTissue)->getOpacity(), 255);
+    EXPECT_TRUE(panel.sparkle(Room::kTissue)->isActive());
+    EXPECT_EQ(room->faceDirt()->getOpacity(), 155) << "the dirt stays as faint as it was";
+
+    // The second pick goes on from there: 146 more events finish it.
+    pickAndMove(Room::kTissue, zone(), 145);
+    EXPECT_EQ(room->faceDirt()->getOpacity(), 10);
+    EXPECT_TRUE(panel.isEnabled(Room::kTissue));
+    game.move(zone());
+    EXPECT_FALSE(panel.isEnabled(Room::kTissue));
+    EXPECT_EQ(room->faceDirt()->getOpacity(), 0);
+    game.release(zone());
+}
+
+TEST_F(ToolPanelTest, TheFingerDropsTheStethoscopeWhileThePictureWipesTheFace) {
+    // The zone spans x 350..490; the pictures are 90 (tissue) and 100
+    // (stethoscope) wide around the finger.
+    struct Case {
+        int tool;
+        Vec2 finger;
+        bool acts;  // the tissue wipes, the stethoscope drops
+    };
+    const Case cases[] = {
+        {Room::kTissue, {520, 190}, true},        // finger outside, picture over the patient
+        {Room::kTissue, {540, 190}, false},       // picture just clear of it
+        {Room::kStethoscope, {520, 190}, false},  // picture over the patient, finger outside
+        {Room::kStethoscope, {488, 190}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tool " + std::to_string(c.tool) + " at x " + std::to_string(int(c.finger.x)));
+        stage(2);
+        reach(c.tool);
+        ASSERT_FALSE(HasFatalFailure());
+        pickAndMove(c.tool, c.finger, 1);
+        if (c.tool == Room::kTissue) {
+            EXPECT_EQ(room->faceDirt()->getOpacity(), c.acts ? 254 : 255);
+        }
+        if (c.tool == Room::kStethoscope) {
+            EXPECT_EQ(room->panel().isEnabled(c.tool), !c.acts);
+        }
+        game.release(c.finger);
+    }
+}
+
+TEST_F(ToolPanelTest, ATouchWhileThePictureFliesHomeDoesNotCarryTheTool) {
+    struct Case {
+        int tool;
+        int rubs;  // moves over the patient before the release
+    };
+    for (Case c : {Case{Room::kTissue, 10}, Case{Room::kStethoscope, 0}}) {
+        SCOPED_TRACE("tool " + std::to_string(c.tool));
+        stage(2);
+        reach(c.tool);
+        ASSERT_FALSE(HasFatalFailure());
+        ToolPanel& panel = room->panel();
+        pickAndMove(c.tool, zone(), c.rubs);
+        game.move(kOff);
+        game.release(kOff);
+        double released = now();
+        int dirt = room->faceDirt()->getOpacity();
+
+        // A new touch at once, dragged over the patient and let go.
+        game.press(kOff);
+        for (int i = 0; i < 3; ++i) game.move(zone());
+        size_t m = mark();
+        game.release(zone());
+        EXPECT_EQ(room->faceDirt()->getOpacity(), dirt);
+        EXPECT_TRUE(panel.isEnabled(c.tool)) << "not dropped";
+        EXPECT_FALSE(room->isBusy());
+        EXPECT_EQ(effectsSince(m, "dogW.mp3"), Strings{}) << "no second release";
+        until(released, 0.2 + 2 * kFrame);
+        EXPECT_EQ(panel.dragImage()->getPosition(), panel.homeOf(c.tool));
+        EXPECT_FALSE(panel.isHeld(c.tool));
+
+        // Picked again properly, it works.
+        pickAndMove(c.tool, zone(), 1);
+        if (c.tool == Room::kTissue) {
+            EXPECT_EQ(room->faceDirt()->getOpacity(), dirt - 1);
+        }
+        if (c.tool == Room::kStethoscope) {
+            EXPECT_FALSE(panel.isEnabled(c.tool));
+        }
+        game.release(zone());
+    }
+}
+
+}  // namespace

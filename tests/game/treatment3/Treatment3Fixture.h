@@ -1,0 +1,148 @@
+#pragma once
+// The area-3 treatment staged on the booted game, and a scripted finger that
+// plays each step the way a player does: taps, drags onto the target, rubs
+// until the step is done. Time moves only by the harness's frames (1/30 s);
+// every touch takes one frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/storage/UserStore.h"
+#include "engine/timeline/LayoutLoader.h"
+#include "framework/SettingsKeys.h"
+#include "game/treatment/GamePlaySceneTreatment3.h"
+#include "tests/game/selection/StagedScene.h"
+
+using Step = GamePlaySceneTreatment3::Step;
+
+inline headless::HostOptions treatment3HostOptions() {
+    headless::HostOptions o;
+    o.draw = false;
+    return o;
+}
+
+class Treatment3Test : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game.boot()); }
+
+    /// Puts a new scene for patient `charS` on the stage; `introStart` is when
+    /// its intro ran (the fade is over).
+    void stage(int charS) {
+        game.store().setIntegerForKey(keys::charS, charS);
+        scene = stageScene<GamePlaySceneTreatment3>(game, GamePlaySceneTreatment3::createScene());
+        ASSERT_NE(scene, nullptr);
+        introStart = game.time();
+    }
+
+    double frame() const { return game.frameInterval(); }
+
+    engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
+    engine::Node* node(const std::string& parent, const std::string& name) const {
+        return engine::findNode(node(parent), name);
+    }
+    ToolStep& step(Step s) { return scene->step(s); }
+    bool armed(Step s) { return scene->chain().isArmed(step(s)); }
+
+    /// The steps armed now.
+    std::vector<int> armedSteps() {
+        std::vector<int> on;
+        for (int s = 0; s < GamePlaySceneTreatment3::kStepCount; ++s)
+            if (armed(Step(s))) on.push_back(s);
+        return on;
+    }
+
+    /// Runs until `s` is armed, expects it to be the only armed step, then lets
+    /// the tools and panels that slid in with it come to rest.
+    void waitFor(Step s, double timeout = 20) {
+        ASSERT_TRUE(game.advanceUntil([&] { return armed(s); }, timeout)) << step(s).name << " never armed";
+        EXPECT_EQ(armedSteps(), std::vector<int>{int(s)}) << "arming " << step(s).name;
+        game.advance(0.6);
+    }
+
+    /// The finger's part of step `s` once it is armed. Returns the move events
+    /// a rub took (0 for other steps).
+    int play(Step s) {
+        const ToolStep& st = step(s);
+        switch (st.kind) {
+            case StepKind::TimedTap:
+                game.tap(centreOf(st.tool));
+                return 0;
+            case StepKind::Rub:
+                return rub(s);
+            case StepKind::Drop:
+                dropOnTarget(s);
+                return 0;
+            case StepKind::CountedDrop:
+                for (int drop = 0; drop < 4; ++drop) {
+                    if (drop > 0) {
+                        EXPECT_TRUE(game.advanceUntil([&] { return armed(s); }, 5));
+                    }
+                    dropOnTarget(s);
+                }
+                return 0;
+            case StepKind::TapCounter:
+                for (engine::Node* germ : st.targets) {
+                    // Each tap closes the touch gate for a moment.
+                    EXPECT_TRUE(game.advanceUntil([&] { return scene->isSceneTouchEnable(); }, 2));
+                    game.tap(centreOf(germ));
+                }
+                return 0;
+            case StepKind::Parts:
+                // Any order: not the row's.
+                for (int k : {2, 0, 4, 1, 3}) dragInto(st.parts[size_t(k)].part, st.target);
+                return 0;
+            case StepKind::Choice:
+                dragInto(st.targets[2], st.target);
+                game.tap(centreOf(st.tick));
+                return 0;
+        }
+        return 0;
+    }
+
+    /// Every step before `s`, in order.
+    void playUpTo(Step s) {
+        for (int k = 0; k < int(s); ++k) {
+            waitFor(Step(k));
+            play(Step(k));
+        }
+    }
+
+    /// Presses on the tool and moves onto its target until the step is done
+    /// (at most `maxMoves`), then lifts the finger; returns the moves made.
+    int rub(Step s, int maxMoves = 400) {
+        const ToolStep& st = step(s);
+        game.press(centreOf(st.tool));
+        int moves = 0;
+        while (moves < maxMoves && armed(s)) {
+            game.move(centreOf(st.target));
+            ++moves;
+        }
+        game.release(centreOf(st.target));
+        return moves;
+    }
+
+    void dropOnTarget(Step s) { dragInto(step(s).tool, step(s).target); }
+
+    void dragInto(engine::Node* from, engine::Node* to) {
+        game.press(centreOf(from));
+        game.move(centreOf(to));
+        game.release(centreOf(to));
+    }
+
+    size_t audioMark() const { return game.audio().events().size(); }
+    /// How often `file` was started from event `from` on.
+    int plays(const std::string& file, size_t from = 0) const {
+        int n = 0;
+        const auto& events = game.audio().events();
+        for (size_t i = from; i < events.size(); ++i)
+            if (events[i].kind == engine::AudioEvent::Kind::PlayEffect && events[i].file == file) ++n;
+        return n;
+    }
+
+    GameHarness game{treatment3HostOptions()};
+    GamePlaySceneTreatment3* scene = nullptr;
+    double introStart = 0;
+};
