@@ -1,6 +1,7 @@
 #include "game/treatment/GamePlaySceneTreatment.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/particle/ParticleSystem.h"
@@ -56,7 +57,7 @@ GamePlaySceneTreatment::~GamePlaySceneTreatment() = default;
 bool GamePlaySceneTreatment::buildOwn() {
     engine::Node* root = layoutRoot();
     touchZone_ = engine::findNode(root, "touchLoc");
-    // The hand stays as the layout leaves it until the intro points it at tool 0.
+    // Hidden until the intro points it at tool 0: its animations show it.
     hint_.build(root, kHintFile, false);
     panel_.build(root, kPanelFile, kTools, frameParticle("moveParticle"), &hint_);
     book_.build(root, kBookFile, kTools);
@@ -95,8 +96,8 @@ void GamePlaySceneTreatment::buildCharacters() {
         c.first = engine::createTimeline(file);
         c.named = engine::createTimeline(file);
         if (c.rig) {
-            c.rig->runAction(c.first);
-            c.rig->runAction(c.named);
+            c.rig->runAction(c.first.get());
+            c.rig->runAction(c.named.get());
         }
     }
     characters_[0].named->play("mainAni", true);
@@ -214,9 +215,9 @@ void GamePlaySceneTreatment::finishTissue() {
     playEffect(kBoard, false);
     setBusy(true);
     playPatient("ill", true);
-    if (!panel_.dragImage()) return;
-    panel_.dragImage()->runAction(engine::Sequence::create({
-        panel_.moveHome(kTissue),
+    std::vector<engine::FiniteTimeAction*> steps;
+    if (panel_.dragImage()) steps.push_back(panel_.moveHome(kTissue));
+    steps.insert(steps.end(), {
         call([this] { panel_.dock(kTissue); }),
         wait(kTissueRest),
         call([this] {
@@ -224,7 +225,8 @@ void GamePlaySceneTreatment::finishTissue() {
             panel_.pointAt(kStethoscope);
         }),
         call([this] { panel_.enable(kStethoscope); }),
-    }));
+    });
+    runOnDragImage(steps);
 }
 
 // ----------------------------------------------------------------- stethoscope
@@ -244,8 +246,7 @@ void GamePlaySceneTreatment::dropStethoscope() {
     dropSounds();
     setBusy(true);
     playPatient("tool_1", true);
-    if (!panel_.dragImage()) return;
-    panel_.dragImage()->runAction(engine::Sequence::create({
+    runOnDragImage({
         call([this] {
             playLayout("inComing_0");
             playEffect(kDeviceIn, false);
@@ -267,7 +268,7 @@ void GamePlaySceneTreatment::dropStethoscope() {
             panel_.pointAt(kInjection);
         }),
         call([this] { panel_.enable(kInjection); }),
-    }));
+    });
 }
 
 // ------------------------------------------------------------------- injection
@@ -314,8 +315,8 @@ void GamePlaySceneTreatment::secondInjectionTap() {
         }),
         call([this] {
             setBusy(false);
-            // The cuff is next, so the hand points at its button.
-            panel_.pointAt(kCuff);
+            // The hand keeps the injection's animation here, though the cuff is next.
+            panel_.pointAt(kInjection);
         }),
         call([this] { panel_.enable(kCuff); }),
     }));
@@ -329,8 +330,7 @@ void GamePlaySceneTreatment::dropCuff() {
     setBusy(true);
     playPatient("ill", true);
     if (cuff_.node) cuff_.node->setVisible(true);
-    if (!panel_.dragImage()) return;
-    panel_.dragImage()->runAction(engine::Sequence::create({
+    runOnDragImage({
         call([this] {
             if (cuff_.timeline) cuff_.timeline->play("inComing", false);
             playEffect(kDeviceIn, false);
@@ -342,7 +342,7 @@ void GamePlaySceneTreatment::dropCuff() {
         wait(kCuffSettle),
         call([this] { setBusy(false); }),
         call([this] { cuffTaps_[0] = true; }),
-    }));
+    });
 }
 
 void GamePlaySceneTreatment::cuffTap(int j) {
@@ -387,6 +387,13 @@ void GamePlaySceneTreatment::cuffTap(int j) {
 
 // -------------------------------------------------------------------- helpers
 
+void GamePlaySceneTreatment::runOnDragImage(const std::vector<engine::FiniteTimeAction*>& steps) {
+    // A layout without the drag image still gets its busy flag back.
+    engine::Node* runner = panel_.dragImage();
+    if (!runner) runner = this;
+    runner->runAction(engine::Sequence::create(steps));
+}
+
 void GamePlaySceneTreatment::playPatient(const char* animation, bool loop) {
     if (engine::Timeline* t = patientTimeline(); t && animation) t->play(animation, loop);
 }
@@ -404,5 +411,5 @@ engine::Node* GamePlaySceneTreatment::rig(int i) const {
 }
 
 engine::Timeline* GamePlaySceneTreatment::characterTimeline(int i) const {
-    return i >= 0 && i < kCharacters ? characters_[size_t(i)].named : nullptr;
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].named.get() : nullptr;
 }

@@ -25,12 +25,16 @@
 // What differs by patient is a row of kTreatmentPatients (the .cpp): its rig,
 // where the cuff stands, and its cry at the injection.
 #include <array>
+#include <vector>
+
+#include "engine/base/Ref.h"
 
 #include "game/treatment/Rewards.h"
 #include "game/treatment/ToolPanel.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {
+class FiniteTimeAction;
 class Node;
 class Timeline;
 }  // namespace engine
@@ -126,8 +130,8 @@ private:
     struct Character {
         engine::Node* node = nullptr;
         engine::Node* rig = nullptr;
-        engine::Timeline* first = nullptr;  // never played by name
-        engine::Timeline* named = nullptr;
+        engine::RefPtr<engine::Timeline> first;  // never played by name
+        engine::RefPtr<engine::Timeline> named;
     };
 
     const TreatmentPatient& patientRow() const { return treatmentPatient(patient()); }
@@ -135,6 +139,7 @@ private:
     void buildCharacters();
     void playPatient(const char* animation, bool loop);
     void playLayout(const char* animation);
+    void runOnDragImage(const std::vector<engine::FiniteTimeAction*>& steps);
     bool hits(const engine::Node* node, const TouchPoint& point) const;
     void dropSounds();
 

@@ -22,6 +22,9 @@
 // machine), and the tick button of the glasses choice answers only while it is
 // shown, that is once glasses have been chosen.
 //
+// The patient cries every 4.0 s from the intro until the scene is left, the
+// end included (with the cries the area's patients share, see patientSounds).
+//
 // Per-patient values (the drop zones on the body, where the eye machine, the
 // injection and the spoon go, the eye machine's scale there, the weighing's
 // reading) are rows of a table indexed by "charS", which the frame has already

@@ -1,5 +1,10 @@
 // The tool panel of the doctor's room: tools out of turn, a tool released off
-// the patient, what decides a drop, and a touch while a picture flies home.
+// the patient, what decides a drop, a touch while a picture flies home, and
+// damaged files.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/FileUtils.h"
 #include "tests/game/treatment1/RoomFixture.h"
 
 namespace {
@@ -147,6 +152,60 @@ TEST_F(ToolPanelTest, ATouchWhileThePictureFliesHomeDoesNotCarryTheTool) {
             EXPECT_FALSE(panel.isEnabled(c.tool));
         }
         game.release(zone());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged room layout or rig is reported by the loader and leaves the room
+// without those nodes; nothing crashes and the home button still leads out.
+class DamagedRoomTest : public RoomTest {
+protected:
+    /// Puts `text` under the name `file` in a folder searched before the shipped ones.
+    void shadow(const std::string& file, const std::string& text) {
+        std::string dir = game.dataDir() + "shadow-" + file + "/";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + file, std::ios::trunc) << text;
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.insert(paths.begin(), dir);
+        files->setSearchPaths(paths);
+    }
+    bool logged(const std::string& file) const {
+        auto logs = game.events().events("log");
+        return std::any_of(logs.begin(), logs.end(),
+                           [&](const headless::Event& e) { return e.text("line").find(file) != std::string::npos; });
+    }
+};
+
+TEST_F(DamagedRoomTest, TheRoomRunsWithoutWhatItCannotFind) {
+    struct Case {
+        const char* file;
+        int patient;
+    };
+    for (Case c : {Case{"treatment.csb", 1}, Case{"char_dog.csb", 2}}) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(game.relaunch());
+        shadow(c.file, "{ \"root\": [ damaged");
+        stage(c.patient);
+        EXPECT_TRUE(logged(c.file)) << "the loader names the file";
+
+        waitReady();
+        // Where the tools, the patient, the syringe and the cuff would be.
+        for (engine::Vec2 p : {engine::Vec2{890, 460}, engine::Vec2{890, 360}, engine::Vec2{890, 260},
+                               engine::Vec2{890, 160}, engine::Vec2{620, 240}, engine::Vec2{420, 190}}) {
+            game.press(p);
+            for (int i = 0; i < 250; ++i) game.move({420, 190});
+            game.release({420, 190});
+            game.advance(0.5);
+        }
+        game.advance(8.0);
+        EXPECT_FALSE(room->isBusy());
+        game.tap(60, 560);
+        game.advance(0.1);
+        EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");
     }
 }
 

@@ -60,6 +60,7 @@ TEST_P(TreatmentChainTest, FourToolsInTurnThenTheNextButtonLeadsToFractureCare) 
     EXPECT_TRUE(panel.isEnabled(Room::kTissue));
     EXPECT_TRUE(panel.sparkle(Room::kTissue)->isActive());
     EXPECT_EQ(room->hint().timeline()->getCurrentAnimation(), "indi_0");
+    EXPECT_TRUE(room->hint().isShown());
 
     // The patient cries every 4.0 s, the first time at 4.0 s.
     until(t0, 4.0 - 2 * kFrame);
@@ -162,7 +163,7 @@ TEST_P(TreatmentChainTest, FourToolsInTurnThenTheNextButtonLeadsToFractureCare) 
     EXPECT_EQ(patientPlays(), "breathing_out");
     EXPECT_TRUE(panel.isEnabled(Room::kCuff));
     EXPECT_TRUE(panel.sparkle(Room::kCuff)->isActive());
-    EXPECT_EQ(room->hint().timeline()->getCurrentAnimation(), "indi_3") << "the hand points at the cuff's button";
+    EXPECT_EQ(room->hint().timeline()->getCurrentAnimation(), "indi_2") << "the hand keeps the injection's animation";
     EXPECT_GT(room->redSpot()->getScale(), 0) << "the injection leaves its mark";
 
     // ---- blood pressure: dropped, then three cuff taps ----

@@ -59,11 +59,10 @@ protected:
         return true;
     }
 
-    /// Presses on the step's tool and moves onto `onto` (default: the step's
-    /// target) until the step is disarmed or `maxMoves` moves were made; then
-    /// lets go. Returns the moves made.
-    int rub(Treat2::Step s, int maxMoves = 400, const engine::Node* onto = nullptr) {
-        const engine::Node* target = onto ? onto : scene->step(s).target;
+    /// Presses on the step's tool and moves onto its target until the step is
+    /// disarmed or `maxMoves` moves were made; then lets go. Returns the moves.
+    int rub(Treat2::Step s, int maxMoves = 400) {
+        const engine::Node* target = scene->step(s).target;
         game.press(centre(tool(s)));
         int moves = 0;
         while (moves < maxMoves && scene->isArmed(s)) {
