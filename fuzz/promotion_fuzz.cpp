@@ -4,6 +4,7 @@
 //
 // Rules checked: cutting is bounded and loses no text; a rule number is a
 // whole decimal int; a picture path never reaches outside the writable folder.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -27,43 +28,42 @@ void checkSplit(std::string_view text, char sep, size_t max, const uint8_t* data
 void checkDecimal(std::string_view text, const uint8_t* data, size_t size) {
     auto n = promotion::parseDecimal(text);
     if (!n) return;
-    // It must agree with strtol over the same text.
+    // What it takes is an optional sign and digits, read as strtol reads them.
+    size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    bool shape = digits < text.size() &&
+                 std::all_of(text.begin() + long(digits), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     std::string s(text);
     errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (errno || *end || s.empty() || s[0] == ' ' || v != *n) fuzz::fuzzFail("parseDecimal took a non-number", data, size);
+    long v = std::strtol(s.c_str(), nullptr, 10);
+    if (!shape || errno || v != *n) fuzz::fuzzFail("parseDecimal took a non-number", data, size);
 }
 
-// A writable folder holding a picture, a link out of it, and a picture
+// A writable folder holding a picture and a link out of it, and a picture
 // outside it (any generated placeholder will do).
-struct Folders {
-    std::string writable;
-};
-const Folders& folders() {
+const std::string& writableFolder() {
     namespace fs = std::filesystem;
-    static const Folders f = [] {
-        Folders made{fuzz::scratchDir() + "writable"};
-        fs::create_directories(made.writable + "/sub");
+    static const std::string folder = [] {
+        std::string made = fuzz::scratchDir() + "writable";
+        fs::create_directories(made + "/sub");
         std::error_code ec;
         for (const auto& entry : fs::recursive_directory_iterator(fuzz::assetRoot(), ec)) {
             if (entry.path().extension() != ".png") continue;
-            fs::copy_file(entry.path(), made.writable + "/sub/in.png", ec);
+            fs::copy_file(entry.path(), made + "/sub/in.png", ec);
             fs::copy_file(entry.path(), fuzz::scratchDir() + "outside.png", ec);
-            fs::create_symlink("../../outside.png", made.writable + "/sub/out.png", ec);
+            fs::create_symlink("../../outside.png", made + "/sub/out.png", ec);
             break;
         }
         return made;
     }();
-    return f;
+    return folder;
 }
 
 void checkPicture(const std::string& path, const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
-    engine::Texture* t = promotion::loadWritablePicture(path, folders().writable);
+    engine::Texture* t = promotion::loadWritablePicture(path, writableFolder());
     if (!t) return;
     std::error_code ec;
-    fs::path base = fs::canonical(folders().writable, ec);
+    fs::path base = fs::canonical(writableFolder(), ec);
     fs::path real = fs::canonical(fs::path(path).is_absolute() ? fs::path(path) : base / path, ec);
     auto rel = real.lexically_relative(base);
     if (ec || rel.empty() || *rel.begin() == "..") fuzz::fuzzFail("a picture outside the writable folder loaded", data, size);
@@ -73,7 +73,7 @@ void checkPicture(const std::string& path, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::engineForRun();
-    folders();
+    writableFolder();
     return 0;
 }
 

@@ -31,16 +31,19 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset fuzz -S "$here" -B "$build" >/dev/null
 fi
 jobs=$(nproc)
-cmake --build "$build" --target fuzz_all -j "$jobs" >"$build/fuzz-build.log" 2>&1 ||
+build_targets=(make_store_seeds)
+for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
+cmake --build "$build" --target "${build_targets[@]}" -j "$jobs" >"$build/fuzz-build.log" 2>&1 ||
   { tail -40 "$build/fuzz-build.log"; echo "fuzz: build failed (log: $build/fuzz-build.log)"; exit 1; }
 
-# Seeds: the shipped assets, the cases the tests use, and stores the store writes.
+# Seeds: the shipped assets, the cases the tests use, the inputs that once
+# found a fault, and stores the store writes.
 seeds_for() {
   case "$1" in
     message|promotion) echo "$here/fuzz/seeds/$1" ;;
     layout) echo "$here/fuzz/seeds/layout $here/assets/scenes" ;;
     particle) echo "$here/fuzz/seeds/particle $here/assets/particles $here/assets/Adloading" ;;
-    store) echo "$build/fuzz-seeds/store" ;;
+    store) echo "$here/fuzz/seeds/store $build/fuzz-seeds/store" ;;
   esac
 }
 "$build/bin/make_store_seeds" "$build/fuzz-seeds/store" >/dev/null
@@ -55,17 +58,29 @@ export CLINIC_ASSET_DIR="$build/assets"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 mkdir -p "$build/crashes"
-failed=()
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
+# Runs one target; its log is DIR/fuzz-TARGET.log, its verdict DIR/fuzz-TARGET.status.
+run_one() {
+  local t=$1 corpus="$build/corpus/$1" log="$build/fuzz-$1.log" dict=()
   mkdir -p "$corpus"
-  dict=()
   [ -f "$here/fuzz/dicts/$t.dict" ] && dict=(-dict="$here/fuzz/dicts/$t.dict")
-  log="$build/fuzz-$t.log"
   # shellcheck disable=SC2046
   if "$build/bin/fuzz_$t" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
        -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "${dict[@]}" \
        "$corpus" $(seeds_for "$t") >"$log" 2>&1; then
+    echo ok >"$build/fuzz-$t.status"
+  else
+    echo fault >"$build/fuzz-$t.status"
+  fi
+}
+# Short runs go side by side; long ones one after another, each with every core's share.
+for t in "${targets[@]}"; do
+  if [ "$mode" = short ]; then run_one "$t" & else run_one "$t"; fi
+done
+wait
+failed=()
+for t in "${targets[@]}"; do
+  log="$build/fuzz-$t.log"
+  if [ "$(cat "$build/fuzz-$t.status")" = ok ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     echo "fuzz $t: ${runs:-?} inputs, no fault"
   else

@@ -43,12 +43,9 @@ uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 bool parseParticleDesc(const std::string& text, const std::string& file, ParticleDesc& out, std::string& error) {
     out = ParticleDesc();
     out.seed = seedFromName(file);
-    json_t* doc = json::parse(text, error);
+    const json::Owned owner(json::parse(text, error));
+    json_t* doc = owner.get();
     if (!doc) return false;
-    struct Guard {
-        json_t* j;
-        ~Guard() { json_decref(j); }
-    } guard{doc};
     if (!json_is_object(doc)) {
         error = "the top level must be an object";
         return false;

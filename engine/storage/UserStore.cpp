@@ -106,7 +106,9 @@ bool UserStore::tryOpenLocked(std::string& error) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return fail("check");
+    // The full check (a settings file is a few pages): the quick one passes some
+    // files that then refuse every write as malformed.
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) return fail("check");
     const unsigned char* verdict = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
     bool ok = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
     sqlite3_finalize(st);

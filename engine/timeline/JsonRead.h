@@ -4,6 +4,7 @@
 // an absent field leaves the output untouched and succeeds.
 #include <jansson.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -11,8 +12,13 @@
 namespace engine::json {
 
 /// Parses `text`; null with "line L: message" in `error` on failure. The caller
-/// owns the result (json_decref).
+/// owns the result (json_decref; Owned does it).
 json_t* parse(const std::string& text, std::string& error);
+/// Drops one reference when it goes: `Owned doc(parse(text, error));`.
+struct Release {
+    void operator()(json_t* value) const { json_decref(value); }
+};
+using Owned = std::unique_ptr<json_t, Release>;
 bool number(json_t* obj, const char* key, float& out, std::string& error);
 bool integer(json_t* obj, const char* key, int& out, std::string& error);
 bool boolean(json_t* obj, const char* key, bool& out, std::string& error);

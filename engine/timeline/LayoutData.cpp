@@ -211,12 +211,9 @@ bool LayoutData::hasNode(const std::string& name) const {
 bool parseLayout(const std::string& text, const std::string& file, LayoutData& out, std::string& error) {
     out = LayoutData();
     out.file = file;
-    json_t* doc = json::parse(text, error);
+    const json::Owned owner(json::parse(text, error));
+    json_t* doc = owner.get();
     if (!doc) return false;
-    struct Guard {
-        json_t* j;
-        ~Guard() { json_decref(j); }
-    } guard{doc};
     if (!json_is_object(doc)) return fail(error, "file", "the top level must be an object");
     std::string e;
     if (!json::number(doc, "fps", out.fps, e)) return fail(error, "file", e);

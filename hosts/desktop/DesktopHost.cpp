@@ -3,24 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/ExitRequest.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/InProcessJavaSide.h"
-#include "engine/platform/UrlOpener.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
 #include "hosts/desktop/SimulatedBanner.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/HostServices.h"
 #include "hosts/headless/SceneQuery.h"
 
 namespace desktop {
@@ -59,10 +55,7 @@ DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) 
 
 DesktopHost::~DesktopHost() { close(); }
 
-double DesktopHost::frameInterval() const {
-    double dt = context_ ? context_->director().getAnimationInterval() : 1.0 / 30.0;
-    return dt > 0 ? dt : 1.0 / 30.0;
-}
+double DesktopHost::frameInterval() const { return headless::frameIntervalOf(context_.get()); }
 
 bool DesktopHost::open() {
     if (context_) return false;
@@ -117,53 +110,32 @@ bool DesktopHost::open() {
 
 void DesktopHost::installServices() {
     engine::Context& c = *context_;
-    auto& files = c.service<engine::FileUtils>();
-    files.setResourceRoot(options_.assetDir);
+    headless::LaunchSetup setup;
+    setup.assetDir = options_.assetDir;
+    if (!options_.storePath.empty()) {
+        setup.storePath = headless::absoluteStorePath(options_.storePath);
+        setup.writablePath = fs::path(setup.storePath).parent_path().string();
+    }  // else in the user's data folder
+    if (!options_.mute) setup.makeSound = [] { return engine::MixerAudioBackend::open(); };
+    headless::LaunchServices s = headless::installLaunchServices(c, std::move(setup));
+    hasSound_ = s.sound.recording() == nullptr;
+    std::string storePath = s.store.getPath();
 
-    std::unique_ptr<engine::UserStore> store;
-    if (options_.storePath.empty()) {
-        store = std::make_unique<engine::UserStore>();  // in the user's data folder
-    } else {
-        std::error_code ec;
-        fs::path path = fs::absolute(options_.storePath, ec);
-        if (ec) path = options_.storePath;
-        fs::create_directories(path.parent_path(), ec);
-        files.setWritablePath(path.parent_path().string());
-        store = std::make_unique<engine::UserStore>(path.string());
-    }
-    std::string storePath = store->getPath();
-    c.setService<engine::UserStore>(std::move(store));
-
-    std::unique_ptr<engine::AudioBackend> sound;
-    if (!options_.mute) sound = engine::MixerAudioBackend::open();
-    hasSound_ = sound != nullptr;
-    if (!sound) sound = std::make_unique<engine::RecordingAudioBackend>();
-    c.setService<engine::AudioEngine>(std::make_unique<engine::AudioEngine>(std::move(sound)));
-
-    auto& java = static_cast<engine::InProcessJavaSide&>(
-        c.setService<engine::JavaSide>(std::make_unique<engine::InProcessJavaSide>()));
     if (options_.banner) {
-        banner_ = std::make_unique<SimulatedBanner>(java, options_.bannerLoadAfter, options_.bannerHeight);
-        java.setObserver([this](const engine::InProcessJavaSide::Call& call) { banner_->onCall(call); });
+        banner_ = std::make_unique<SimulatedBanner>(s.java, options_.bannerLoadAfter, options_.bannerHeight);
+        s.java.setObserver([this](const engine::InProcessJavaSide::Call& call) { banner_->onCall(call); });
     }
 
-    c.service<engine::UrlOpener>().setObserver([this](const std::string& url) {
-        engine::logf(engine::LogPriority::Info, kTag, "store pages are not opened here: '%s'", url.c_str());
-        log_.record(Event("url").set("url", url));
-    });
-    c.service<engine::ExitRequest>().setObserver([this] {
-        exitAsked_ = true;
-        log_.record(Event("exit"));
-    });
-    c.service<engine::ScreenCapture>();
+    headless::reportLaunchRequests(
+        c, log_, [this] { exitAsked_ = true; },
+        [](const std::string& url) {
+            engine::logf(engine::LogPriority::Info, kTag, "store pages are not opened here: '%s'", url.c_str());
+        });
 
     engine::Director& d = c.director();
     d.setScreenSize(pixels_);
     renderer_ = std::make_unique<engine::SoftwareRenderer>(sdl_, pixels_);
     d.setRenderer(renderer_.get());
-    d.setSceneChangedHook([this](engine::Scene* scene) {
-        log_.record(Event("scene").set("class", headless::sceneClass(scene)));
-    });
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_, &info);
@@ -177,20 +149,12 @@ void DesktopHost::installServices() {
 }
 
 void DesktopHost::startApp() {
-    if (options_.makeApp)
-        app_ = options_.makeApp();
-    else
-        app_ = headless::hostHasGame() ? headless::makeGameApp() : headless::makeTestSceneApp();
-    if (!app_) {
-        engine::logLine(engine::LogPriority::Error, kTag, "no application object was made");
+    headless::AppLaunch launch = headless::launchApp(options_.makeApp);
+    if (!launch.started) {
+        engine::logLine(engine::LogPriority::Error, kTag, launch.error);
         return;
     }
-    app_->initGLContextAttrs();
-    if (!app_->applicationDidFinishLaunching()) {
-        engine::logLine(engine::LogPriority::Error, kTag, "the application's start-up returned false");
-        app_.reset();
-        return;
-    }
+    app_ = std::move(launch.app);
     engine::Director& d = context_->director();
     if (!d.getOpenGLView()) d.setOpenGLView(engine::GLView::createWithFrameSize("desktop", pixels_));
 
@@ -278,11 +242,8 @@ int DesktopHost::run() {
 void DesktopHost::close() {
     if (context_) {
         recorder_.finish(frames_);
-        engine::Director& d = context_->director();
-        d.setSceneChangedHook(nullptr);
-        d.end();
-        context_->service<engine::UserStore>().flush();
-        d.setRenderer(nullptr);
+        headless::endLaunch(*context_);
+        context_->director().setRenderer(nullptr);
         if (auto* java = context_->findService<engine::JavaSide>())
             static_cast<engine::InProcessJavaSide*>(java)->setObserver(nullptr);
         log_.record(Event("end").setInteger("frames", (long long)frames_));

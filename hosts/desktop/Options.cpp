@@ -1,34 +1,14 @@
 #include "hosts/desktop/Options.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace desktop {
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
-    width = w;
-    height = h;
-    return true;
-}
 
 bool parsePixels(const std::string& text, int& pixels) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || !end || *end != '\0' || v < 1 || v > 8192) return false;
     pixels = int(v);
-    return true;
-}
-
-bool parseSeconds(const std::string& text, double& seconds) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || !end || *end != '\0' || !std::isfinite(v) || v < 0 || v >= 1e7) return false;
-    seconds = v;
     return true;
 }
 
@@ -48,13 +28,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return false;
         };
         double seconds = 0;
-        int w = 0, h = 0;
         if (arg == "--help" || arg == "-h") {
             r.help = true;
         } else if (arg == "--size") {
             if (!needs("WxH, e.g. 960x640")) break;
-            if (!parseSize(*value, w, h)) r.error = "--size needs WxH, e.g. 960x640";
-            o.window = {float(w), float(h)};
+            if (!parseSize(*value, o.window)) r.error = "--size needs WxH, e.g. 960x640";
         } else if (arg == "--store") {
             if (needs("a path")) o.storePath = *value;
         } else if (arg == "--no-banner") {

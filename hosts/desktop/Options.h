@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/headless/CommandLine.h"
 
 namespace desktop {
 
@@ -32,11 +33,10 @@ struct ParsedOptions {
 /// ones; --after without --screenshot is an error.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
-/// "WxH" with whole numbers 1..8192 each.
-bool parseSize(const std::string& text, int& width, int& height);
+/// "WxH" and seconds are read as on the headless host's command line.
+using headless::parseSeconds;
+using headless::parseSize;
 /// A whole number of pixels, 1..8192.
 bool parsePixels(const std::string& text, int& pixels);
-/// A decimal number of seconds, 0 or more (below ten million).
-bool parseSeconds(const std::string& text, double& seconds);
 
 }  // namespace desktop

@@ -15,17 +15,15 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/ExitRequest.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/InProcessJavaSide.h"
 #include "engine/platform/Random.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
+#include "hosts/headless/HostServices.h"
 #include "hosts/headless/SceneQuery.h"
 
 namespace headless {
@@ -130,12 +128,8 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
         }
         storePath_ = dataDir_ + engine::UserStore::kDefaultFileName;
     } else {
-        std::error_code ec;
-        fs::path store = fs::absolute(options_.storePath, ec);
-        storePath_ = ec ? options_.storePath : store.string();
-        fs::path parent = fs::path(storePath_).parent_path();
-        fs::create_directories(parent, ec);
-        dataDir_ = parent.string() + "/";
+        storePath_ = absoluteStorePath(options_.storePath);
+        dataDir_ = fs::path(storePath_).parent_path().string() + "/";
     }
     clockBase_ = localNoon(2024, 1, 1);
     nextFrameAt_ = 0;
@@ -164,36 +158,22 @@ bool HeadlessHost::boot() {
                     .setInteger("width", static_cast<long long>(options_.screen.width))
                     .setInteger("height", static_cast<long long>(options_.screen.height)));
 
-    if (options_.makeApp) {
-        app_ = options_.makeApp();
-    } else {
-        app_ = hostHasGame() ? makeGameApp() : makeTestSceneApp();
-    }
-    if (!app_) {
-        log_.record(Event("error").set("message", "no application object was made"));
-        return false;
-    }
-    app_->initGLContextAttrs();
-    bool started = app_->applicationDidFinishLaunching();
-    if (!started) log_.record(Event("error").set("message", "the application's start-up returned false"));
+    AppLaunch launch = launchApp(options_.makeApp);
+    app_ = launch.app;
+    if (!launch.error.empty()) log_.record(Event("error").set("message", launch.error));
+    if (!app_) return false;
     afterFrame();
-    return started;
+    return launch.started;
 }
 
 void HeadlessHost::installServices() {
     engine::Context& c = *context_;
-    auto& files = c.service<engine::FileUtils>();
-    files.setResourceRoot(options_.assetDir);
-    files.setWritablePath(dataDir_);
-
-    auto& store = c.setService<engine::UserStore>(std::make_unique<engine::UserStore>(storePath_));
-    store.setObserver([this](const std::string& key, const std::string& text, engine::StoreType type) {
+    LaunchServices s = installLaunchServices(c, {options_.assetDir, dataDir_, storePath_, nullptr});
+    s.store.setObserver([this](const std::string& key, const std::string& text, engine::StoreType type) {
         log_.record(Event("set").set("key", key).setJson("value", typedValue(text, type)));
     });
 
-    auto& sound = c.setService<engine::AudioEngine>(
-        std::make_unique<engine::AudioEngine>(std::make_unique<engine::RecordingAudioBackend>()));
-    sound.setObserver([this](const engine::AudioEvent& a) {
+    s.sound.setObserver([this](const engine::AudioEvent& a) {
         using K = engine::AudioEvent::Kind;
         bool music = a.kind == K::PlayMusic || a.kind == K::StopMusic || a.kind == K::PauseMusic ||
                      a.kind == K::ResumeMusic || a.kind == K::MusicVolume;
@@ -209,8 +189,7 @@ void HeadlessHost::installServices() {
         log_.record(std::move(e));
     });
 
-    auto& java = c.setService<engine::JavaSide>(std::make_unique<engine::InProcessJavaSide>());
-    static_cast<engine::InProcessJavaSide&>(java).setObserver([this](const engine::InProcessJavaSide::Call& call) {
+    s.java.setObserver([this](const engine::InProcessJavaSide::Call& call) {
         Event e("java");
         e.set("class", call.classPath).set("method", call.method).set("sig", call.signature);
         if (!call.args.empty()) e.set("args", engine::describeJavaArgs(call.args));
@@ -229,20 +208,13 @@ void HeadlessHost::installServices() {
         }
         log_.record(std::move(e));
     });
-    c.service<engine::UrlOpener>().setObserver(
-        [this](const std::string& url) { log_.record(Event("url").set("url", url)); });
-    c.service<engine::ExitRequest>().setObserver([this] {
-        exitRequested_ = true;
-        log_.record(Event("exit"));
-    });
-    c.service<engine::ScreenCapture>();
+    reportLaunchRequests(c, log_, [this] { exitRequested_ = true; });
 
     engine::Director& d = c.director();
     d.setScreenSize(options_.screen);
     d.setOpenGLView(engine::GLView::createWithFrameSize("headless", options_.screen));
     renderer_ = std::make_unique<HostRenderer>(options_.screen, log_);
     if (options_.draw) d.setRenderer(renderer_.get());
-    d.setSceneChangedHook([this](engine::Scene* scene) { noteSceneChange(scene); });
 }
 
 void HeadlessHost::applyWorld() {
@@ -269,9 +241,7 @@ void HeadlessHost::shutdown() {
     size_t httpLeft = http ? http->scriptedLeft() : 0;
     while (httpQueue_.size() > httpLeft) httpQueue_.pop_front();
 
-    context_->director().setSceneChangedHook(nullptr);
-    context_->director().end();
-    store().flush();
+    endLaunch(*context_);
     context_.reset();
     app_.reset();
     renderer_.reset();
@@ -294,10 +264,7 @@ void HeadlessHost::foreground() {
     app_->applicationWillEnterForeground();
 }
 
-double HeadlessHost::frameInterval() const {
-    double dt = context_ ? context_->director().getAnimationInterval() : 1.0 / 30.0;
-    return dt > 0 ? dt : 1.0 / 30.0;
-}
+double HeadlessHost::frameInterval() const { return frameIntervalOf(context_.get()); }
 
 void HeadlessHost::tick() {
     if (!context_ || exitRequested_) return;
@@ -330,10 +297,6 @@ void HeadlessHost::afterFrame() {
     const auto& failed = java().failedLookups();
     for (; failedLookupsSeen_ < failed.size(); ++failedLookupsSeen_)
         log_.record(Event("java-missing").set("lookup", failed[failedLookupsSeen_]));
-}
-
-void HeadlessHost::noteSceneChange(engine::Scene* scene) {
-    log_.record(Event("scene").set("class", headless::sceneClass(scene)));
 }
 
 void HeadlessHost::pinClock() {

@@ -211,7 +211,6 @@ private:
     void installServices();
     void applyWorld();
     void afterFrame();
-    void noteSceneChange(engine::Scene* scene);
     void sendTouch(int phase, engine::Vec2 design);
     void pinClock();
     void writePeriodicFrame();

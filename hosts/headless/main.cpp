@@ -10,33 +10,30 @@
 #include <sstream>
 #include <string>
 
+#include "hosts/headless/CommandLine.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/Monkey.h"
 #include "hosts/headless/ScriptRunner.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: clinic-headless [--script FILE|-] [--seconds N] [--store PATH] [--screen WxH]\n"
-    "                       [--frames DIR [--every SECONDS]] [--test-scene] [--log-stderr]\n";
+    "                       [--frames DIR [--every SECONDS]] [--test-scene] [--log-stderr]\n"
+    "       clinic-headless --monkey SECONDS [--seed N] [options above but --script]\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "clinic-headless: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
-bool parseSeconds(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end && *end == '\0' && end != text && out >= 0 && out < 1e7;
-}
+using headless::parseSeconds;
+using headless::parseSize;
 
-bool parseScreen(const std::string& text, engine::Size& out) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
-    out = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
+bool parseSeed(const char* text, uint64_t& out) {
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return end && *end == '\0' && end != text && *text >= '0' && *text <= '9';
 }
 
 }  // namespace
@@ -47,6 +44,8 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     double seconds = 0;
     bool haveSeconds = false;
+    headless::MonkeyOptions monkey;
+    bool haveMonkey = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char*& out) {
@@ -62,7 +61,7 @@ int main(int argc, char** argv) {
             if (!value(v) || !*v) return usage("--store needs a path");
             options.storePath = v;
         } else if (arg == "--screen") {
-            if (!value(v) || !parseScreen(v, options.screen)) return usage("--screen needs WxH, e.g. 960x640");
+            if (!value(v) || !parseSize(v, options.screen)) return usage("--screen needs WxH, e.g. 960x640");
         } else if (arg == "--frames") {
             if (!value(v) || !*v) return usage("--frames needs a folder");
             options.frameDir = v;
@@ -72,6 +71,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--seconds") {
             if (!value(v) || !parseSeconds(v, seconds)) return usage("--seconds needs a number of seconds");
             haveSeconds = true;
+        } else if (arg == "--monkey") {
+            if (!value(v) || !parseSeconds(v, monkey.seconds)) return usage("--monkey needs a number of seconds");
+            haveMonkey = true;
+        } else if (arg == "--seed") {
+            if (!value(v) || !parseSeed(v, monkey.seed)) return usage("--seed needs a whole number");
         } else if (arg == "--test-scene") {
             options.makeApp = headless::makeTestSceneApp;
         } else if (arg == "--log-stderr") {
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
             return usage("unknown option '" + arg + "'");
         }
     }
+
+    if (haveMonkey && (!scriptPath.empty() || haveSeconds)) return usage("--monkey plays alone: no --script or --seconds");
+    if (haveMonkey) options.output = nullptr;  // it prints its summary or its fault
 
     headless::Script script;
     if (!scriptPath.empty()) {
@@ -114,7 +121,7 @@ int main(int argc, char** argv) {
         host.events().record(headless::Event("end").setInteger("status", 1));
         return 1;
     }
-    int status = runner.run(script);
+    int status = haveMonkey ? headless::runMonkey(host, monkey) : runner.run(script);
     host.shutdown();
     return status;
 }

@@ -5,9 +5,7 @@
 #include "bridge/AdHelper.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Context.h"
-#include "engine/input/Device.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Clock.h"
@@ -21,6 +19,7 @@
 #include "framework/SettingsKeys.h"
 #include "screens/GamePlaySceneSelectionCity.h"
 #include "screens/SceneFrame.h"
+#include "screens/SceneListeners.h"
 #include "screens/StoreLinks.h"
 #include "screens/mainAd.h"
 #include "startup/AppDelegate.h"
@@ -54,20 +53,7 @@ bool MainMenu::init() {
     engine::Context::current()->service<engine::TextureCache>().removeAllTextures();
     store().setBoolForKey(keys::bannerAllowed, true);
 
-    engine::EventDispatcher* dispatcher = engine::EventDispatcher::getInstance();
-    engine::Device::setAccelerometerEnabled(true);
-    dispatcher->addEventListenerWithSceneGraphPriority(
-        engine::AccelerationListener::create([this](engine::Acceleration* a, engine::Event* e) { onAcceleration(a, e); }),
-        this);
-
-    touchListener_ = engine::TouchListener::create();
-    touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touchListener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touchListener_->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    touchListener_->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener_, this);
-
+    touchListener_ = registerSceneListeners(this);
     runBannerRoutine(this);
     setTag(kTag);
     busy_ = false;
@@ -131,11 +117,8 @@ void MainMenu::onEnter() {
             mainChar_->runAction(charBreathing_.get());
         }
 
-        blackBand_ = engine::Sprite::create("black.png");
-        blackBand_->setAnchorPoint({0, 0});
-        blackBand_->setScale(9.8f, 10.0f);
-        blackBand_->setPosition(0, 640);
-        addChild(blackBand_, 20);
+        blackBand_ = makeBlackBand();
+        addChild(blackBand_, kBlackBandZ);
 
         store().setBoolForKey(keys::bannerAllowed, true);
         promotion_ = mainAd::createmainAd(nullptr, this);

@@ -1,0 +1,16 @@
+#pragma once
+// Values on the hosts' command lines.
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace headless {
+
+/// "WxH" with whole numbers 1..8192 each, nothing around them; `size` is set
+/// only when the text is good.
+bool parseSize(const std::string& text, engine::Size& size);
+/// A decimal number of seconds, 0 or more and below ten million, nothing after
+/// it; `seconds` is set only when the text is good.
+bool parseSeconds(const std::string& text, double& seconds);
+
+}  // namespace headless
