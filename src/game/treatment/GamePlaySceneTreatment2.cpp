@@ -7,7 +7,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/GameLog.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
 
 namespace {
@@ -43,7 +42,6 @@ constexpr Treatment2Patient kPatients[] = {
 };
 
 constexpr const char* kDoctorRig = "char_doctor.csb";
-constexpr const char* kHintFile = "indication_2.csb";
 constexpr const char* kTickBookFile = "tickBookT.csb";
 constexpr const char* kDeviceFile = "bloodPressure_0.csb";
 constexpr int kPatterns = 6;     // icons "0".."5" of each pattern panel
@@ -139,6 +137,35 @@ engine::Node* alongPath(engine::Node* from, std::string_view path) {
     return node;
 }
 
+/// A step whose tool rests at `home` and pulses with `pulse` when armed and
+/// after a release, and whose pick shows the hint hand at the target plus `hint`.
+ToolStep pulsedStep(const char* name, StepKind kind, engine::Node* tool, engine::Node* target, Vec2 home,
+                    StepPulse pulse, Vec2 hint) {
+    return ToolStep{.name = name,
+                    .kind = kind,
+                    .tool = tool,
+                    .target = target,
+                    .home = home,
+                    .arming = pulse,
+                    .release = pulse,
+                    .hintOffset = hint};
+}
+/// Such a rub, with `sound` looped while the tool is on its target.
+ToolStep rubStep(const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint,
+                 const char* sound) {
+    ToolStep s = pulsedStep(name, StepKind::Rub, tool, target, home, pulse, hint);
+    s.loopSound = sound;
+    return s;
+}
+/// Such a drop, without a drop sound.
+ToolStep dropStep(const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint) {
+    ToolStep s = pulsedStep(name, StepKind::Drop, tool, target, home, pulse, hint);
+    s.dropSound = "";
+    return s;
+}
+/// A rub's overlay: `node` fades as the progress grows.
+std::vector<StepOverlay> fading(engine::Node* node) { return {{node, false}}; }
+
 /// Boxes that meet; a box shrunk to nothing meets none (a taken splinter's zone).
 bool boxesMeet(const engine::Node* a, const engine::Node* b) {
     if (!a || !b) return false;
@@ -148,13 +175,7 @@ bool boxesMeet(const engine::Node* a, const engine::Node* b) {
 
 }  // namespace
 
-const Treatment2Patient& treatment2Patient(int charS) {
-    if (charS < 1 || charS > 3) {
-        gameLog("treatment 2: no patient %d, taking the unicorn", charS);
-        charS = 1;
-    }
-    return kPatients[charS - 1];
-}
+const Treatment2Patient& treatment2Patient(int charS) { return patientRowOf(kPatients, charS, "treatment 2"); }
 
 struct GamePlaySceneTreatment2::Nodes {
     engine::Node *scissor, *ribbonZone, *ribbonCut;
@@ -195,48 +216,22 @@ GamePlaySceneTreatment2::~GamePlaySceneTreatment2() { delete n_; }
 // ------------------------------------------------------------------ build step
 
 bool GamePlaySceneTreatment2::buildOwn() {
-    chain_.attach(*this);
-    chain_.hint().build(layoutRoot(), kHintFile, true);
+    attachChain();
     tickBook_.build(layoutRoot(), kTickBookFile);
-    buildCharacters();
+    buildCharacters({kDoctorRig, kPatients[0].rig, kPatients[1].rig, kPatients[2].rig});
     findNodes();
     settleNodes();
-    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(2));
     declareSteps();
     return true;
-}
-
-void GamePlaySceneTreatment2::buildCharacters() {
-    engine::Node* root = layoutRoot();
-    for (int i = 0; i <= 3; ++i) {
-        const char* rig = i == 0 ? kDoctorRig : kPatients[i - 1].rig;
-        characters_[size_t(i)] = engine::findNode(root, numbered("char_", i));
-        rigLoops_[size_t(i)] = engine::createTimeline(rig);
-        timelines_[size_t(i)] = engine::createTimeline(rig);
-        if (engine::Node* c = characters_[size_t(i)]) {
-            c->runAction(rigLoops_[size_t(i)].get());
-            c->runAction(timelines_[size_t(i)].get());
-            c->setVisible(i == 0 || i == handOver());
-        }
-    }
-    timelines_[0]->play("mainAni", true);
-    patientTimeline()->play("ill", true);
 }
 
 void GamePlaySceneTreatment2::findNodes() {
     n_ = new Nodes{};
     Nodes& n = *n_;
     engine::Node* root = layoutRoot();
-    auto find = [root](const std::string& name) { return engine::findNode(root, name); };
-    auto findIn = [](engine::Node* parent, const std::string& name) {
-        return parent ? engine::findNode(parent, name) : nullptr;
-    };
-    auto particle = [](engine::Node* parent, const std::string& name) {
-        return parent ? engine::findNodeAs<engine::ParticleSystem>(parent, name) : nullptr;
-    };
-    auto sprite = [](engine::Node* parent, const std::string& name) {
-        return parent ? engine::findNodeAs<engine::Sprite>(parent, name) : nullptr;
-    };
+    auto find = [root](const std::string& name) { return child(root, name); };
+    auto particle = childAs<engine::ParticleSystem>;
+    auto sprite = childAs<engine::Sprite>;
     int p = handOver();
 
     n.scissor = find("scissor");
@@ -244,45 +239,45 @@ void GamePlaySceneTreatment2::findNodes() {
     n.ribbonParticle = particle(root, "scissorParticle");
     n.ribbonCut = find("riboon_cut");
     n.picker = find("picker");
-    n.pickerWood = findIn(n.picker, "wood");
+    n.pickerWood = child(n.picker, "wood");
     for (int i = 0; i < kSplinters; ++i) n.splinterZones[size_t(i)] = find(numbered("dummyWood", i + 1));
     n.basket = find("basket");
-    n.basketWood = findIn(n.basket, "wood_0");
+    n.basketWood = child(n.basket, "wood_0");
     n.beesZone = find("dummyBees");
     n.bees = find("bees");
     n.spray = find("spray");
     n.sprayParticle = particle(n.spray, "sprayParticle");
     n.honeyTool = find("honeyTool");
     n.bowl = find("bowl");
-    n.bowlRim = findIn(n.bowl, "bowlUpper");
-    n.redRemover = findIn(n.bowl, "redRemover");
+    n.bowlRim = child(n.bowl, "bowlUpper");
+    n.redRemover = child(n.bowl, "redRemover");
     n.rubParticle = particle(root, "rubParticle");
     n.scannerZone = find("dummyScanner");
     n.scanner = find("scanner");
     n.scannerParticle = particle(n.scanner, "scannerParticle");
     n.stomach = find("zoomInStomach");
-    for (int i = 0; i < 4; ++i) n.germs[size_t(i)] = findIn(n.stomach, numbered("germ", i + 1));
-    n.swallowed = findIn(n.stomach, "capsule_0");
+    for (int i = 0; i < 4; ++i) n.germs[size_t(i)] = child(n.stomach, numbered("germ", i + 1));
+    n.swallowed = child(n.stomach, "capsule_0");
     n.germParticle = particle(n.stomach, "germParticle");
     n.capsule = find("capsule");
     n.capsuleZone = find("dummyCapsule");
     n.earCleaner = find("earCleaner");
     n.earView = sprite(root, "zoomInEar");
-    n.earDirt = findIn(n.earView, "dustEar");
+    n.earDirt = child(n.earView, "dustEar");
     n.earParticle = particle(n.earDirt, "earParticle");
     n.earZone = find("dummyEar");
     n.nailView = find("zoomInNail");
     for (int i = 0; i < 3; ++i) {
-        n.feet[size_t(i)] = findIn(n.nailView, numbered("foot", i + 1));
+        n.feet[size_t(i)] = child(n.nailView, numbered("foot", i + 1));
         n.nailZones[size_t(i)] = find(numbered("dummyNail", i + 1));
         n.scratchZones[size_t(i)] = find(numbered("dummyScratch", i + 1));
         n.dotZones[size_t(i)] = find(numbered("dummyScratchDot", i + 1));
     }
     engine::Node* foot = n.feet[size_t(p - 1)];
-    n.nail = findIn(foot, "nail");
+    n.nail = child(foot, "nail");
     n.footBandage = sprite(foot, "bandage");
-    n.scratch = findIn(foot, "scratch");
-    n.dot = findIn(foot, "dot");
+    n.scratch = child(foot, "scratch");
+    n.dot = child(foot, "dot");
     n.plaster = sprite(foot, "sunnyPlast");
     n.scissor2 = find("scissor2");
     n.nailParticle = particle(root, "scissorParticle2");
@@ -290,12 +285,12 @@ void GamePlaySceneTreatment2::findNodes() {
     // lookup meets the tool, a child of the root, before the feet's.
     n.bandage = find("bandage");
     n.bandagePanel = find("gridBandage");
-    n.bandageTick = findIn(n.bandagePanel, "tickBtn");
+    n.bandageTick = child(n.bandagePanel, "tickBtn");
     n.plasterPanel = find("gridSunnyPlast");
-    n.plasterTick = findIn(n.plasterPanel, "tickBtn2");
+    n.plasterTick = child(n.plasterPanel, "tickBtn2");
     for (int i = 0; i < kPatterns; ++i) {
-        n.bandageIcons[size_t(i)] = findIn(n.bandagePanel, std::to_string(i));
-        n.plasterIcons[size_t(i)] = findIn(n.plasterPanel, std::to_string(i));
+        n.bandageIcons[size_t(i)] = child(n.bandagePanel, std::to_string(i));
+        n.plasterIcons[size_t(i)] = child(n.plasterPanel, std::to_string(i));
     }
     n.cotton = find("cotton");
     n.cotton2 = find("cotton2");
@@ -307,11 +302,11 @@ void GamePlaySceneTreatment2::findNodes() {
     const Treatment2Patient& row = patient();
     engine::Node* me = patientNode();
     for (int i = 0; i < kSplinters; ++i)
-        n.splinters[size_t(i)] = findIn(alongPath(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
+        n.splinters[size_t(i)] = child(alongPath(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
     engine::Node* honeyBone = alongPath(me, row.honeyBone);
-    n.honey = findIn(honeyBone, "honey");
-    n.redness = findIn(honeyBone, "redness");
-    n.ribbon = findIn(alongPath(me, row.ribbonBone), "ribbon");
+    n.honey = child(honeyBone, "honey");
+    n.redness = child(honeyBone, "redness");
+    n.ribbon = child(alongPath(me, row.ribbonBone), "ribbon");
 }
 
 void GamePlaySceneTreatment2::settleNodes() {
@@ -391,42 +386,13 @@ void GamePlaySceneTreatment2::settleNodes() {
 
 // --------------------------------------------------------------- the steps
 
-void GamePlaySceneTreatment2::addStep(Step s, ToolStep record) {
-    record.slot = int(s);
-    steps_[size_t(s)] = &chain_.add(std::move(record));
-}
-
 void GamePlaySceneTreatment2::declareSteps() {
     Nodes& n = *n_;
     const int p = handOver() - 1;
-    auto rub = [](const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint,
-                  const char* sound) {
-        return ToolStep{.name = name,
-                        .kind = StepKind::Rub,
-                        .tool = tool,
-                        .target = target,
-                        .home = home,
-                        .arming = pulse,
-                        .release = pulse,
-                        .hintOffset = hint,
-                        .loopSound = sound};
-    };
-    auto drop = [](const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint) {
-        return ToolStep{.name = name,
-                        .kind = StepKind::Drop,
-                        .tool = tool,
-                        .target = target,
-                        .home = home,
-                        .arming = pulse,
-                        .release = pulse,
-                        .hintOffset = hint,
-                        .dropSound = ""};
-    };
-    auto fading = [](engine::Node* node) { return std::vector<StepOverlay>{{node, false}}; };
 
     // 1. Scissors on the ribbon.
     ToolStep ribbon =
-        rub("ribbon", n.scissor, n.ribbonZone, kScissorHome, kScissorPulse, {-10, -60}, "sounds/scissor.mp3");
+        rubStep("ribbon", n.scissor, n.ribbonZone, kScissorHome, kScissorPulse, {-10, -60}, "sounds/scissor.mp3");
     ribbon.particles = {n.ribbonParticle};
     ribbon.onContact = [this] { secondLayoutTimeline()->play("scissorAni", true); };
     ribbon.onRelease = [this] { restScissors(); };
@@ -456,7 +422,7 @@ void GamePlaySceneTreatment2::declareSteps() {
                                 .onDone = [this] { splintersDone(); }});
 
     // 3. The spray drives the bees away.
-    ToolStep bees = rub("bees", n.spray, n.beesZone, kSprayHome, kSmallPulse, {-10, -40}, "sounds/spray.mp3");
+    ToolStep bees = rubStep("bees", n.spray, n.beesZone, kSprayHome, kSmallPulse, {-10, -40}, "sounds/spray.mp3");
     bees.particles = {n.sprayParticle};
     bees.onContact = [this] {
         if (n_->bees) scaleUpDown(n_->bees, 0.1f, 0.6f, 0.55f);
@@ -466,7 +432,8 @@ void GamePlaySceneTreatment2::declareSteps() {
 
     // 4. and 5. Honey, then redness, rubbed off where the bees were.
     auto rubAtBees = [this] { placeAt(n_->rubParticle, n_->beesZone); };
-    ToolStep honey = rub("honey", n.honeyTool, n.beesZone, kHoneyToolHome, kSmallPulse, {-10, -40}, "sounds/rub.mp3");
+    ToolStep honey =
+        rubStep("honey", n.honeyTool, n.beesZone, kHoneyToolHome, kSmallPulse, {-10, -40}, "sounds/rub.mp3");
     honey.overlays = fading(n.honey);
     honey.particles = {n.rubParticle};
     honey.beforeParticles = rubAtBees;
@@ -480,7 +447,7 @@ void GamePlaySceneTreatment2::declareSteps() {
     // the bowl's space (the follow hook below), while the zone takes the
     // finger's layer point. Its release brings it back under the bowl's rim.
     ToolStep redness =
-        rub("redness", n.redRemover, n.beesZone, kRedRemoverHome, kSmallPulse, {-10, -40}, "sounds/rub.mp3");
+        rubStep("redness", n.redRemover, n.beesZone, kRedRemoverHome, kSmallPulse, {-10, -40}, "sounds/rub.mp3");
     redness.toolSpace = PointSpace::Parent;
     redness.test = DropTest::FingerInZone;
     redness.release.reset();
@@ -518,7 +485,7 @@ void GamePlaySceneTreatment2::declareSteps() {
 
     // 6. The scanner shows the germs as it works.
     ToolStep scanner =
-        rub("scanner", n.scanner, n.scannerZone, kScannerHome, kSmallPulse, {-10, -40}, "sounds/x-ray.mp3");
+        rubStep("scanner", n.scanner, n.scannerZone, kScannerHome, kSmallPulse, {-10, -40}, "sounds/x-ray.mp3");
     scanner.increment = 0.004;
     for (engine::Node* germ : n.germs) scanner.overlays.push_back({germ, true});
     scanner.particles = {n.scannerParticle};
@@ -544,12 +511,12 @@ void GamePlaySceneTreatment2::declareSteps() {
                             }});
 
     // 8. The capsule, swallowed.
-    ToolStep capsule = drop("capsule", n.capsule, n.capsuleZone, kCapsuleHome, kSmallPulse, {-10, -30});
+    ToolStep capsule = dropStep("capsule", n.capsule, n.capsuleZone, kCapsuleHome, kSmallPulse, {-10, -30});
     capsule.onDone = [this] { capsuleSwallowed(); };
     addStep(Capsule, std::move(capsule));
 
     // 9. The ear cleaner takes the dirt off, shown in the ear view.
-    ToolStep ear = rub("ear", n.earCleaner, n.earZone, kEarCleanerHome, kSmallPulse, {-10, -30}, "sounds/rub.mp3");
+    ToolStep ear = rubStep("ear", n.earCleaner, n.earZone, kEarCleanerHome, kSmallPulse, {-10, -30}, "sounds/rub.mp3");
     ear.overlays = fading(n.earDirt);
     ear.particles = {n.earParticle};
     ear.beforeParticles = [this] { placeAt(n_->earParticle, n_->earDirt); };
@@ -563,7 +530,8 @@ void GamePlaySceneTreatment2::declareSteps() {
 
     // 10. The nail scissors, on the chosen patient's foot.
     ToolStep nail =
-        rub("nail", n.scissor2, n.nailZones[size_t(p)], kScissor2Home, kScissorPulse, {-10, -60}, "sounds/scissor.mp3");
+        rubStep("nail", n.scissor2, n.nailZones[size_t(p)], kScissor2Home, kScissorPulse, {-10, -60},
+                "sounds/scissor.mp3");
     nail.overlays = fading(n.nail);
     nail.particles = {n.nailParticle};
     nail.beforeParticles = [this] { placeAt(n_->nailParticle, step(Nail).target); };
@@ -578,7 +546,7 @@ void GamePlaySceneTreatment2::declareSteps() {
     addStep(Nail, std::move(nail));
 
     // 11. The bandage goes on the nail; its pattern panel comes in.
-    ToolStep bandage = drop("bandage", n.bandage, n.nailZones[size_t(p)], kBandageHome, kSlowPulse, {-10, -60});
+    ToolStep bandage = dropStep("bandage", n.bandage, n.nailZones[size_t(p)], kBandageHome, kSlowPulse, {-10, -60});
     bandage.onDone = [this] {
         show(n_->bandage, false);
         show(n_->footBandage, true);
@@ -590,15 +558,12 @@ void GamePlaySceneTreatment2::declareSteps() {
     declarePatterns(kSlowPulse);
     declareDevice();
 
-    firstBegan_ = {steps_[Ribbon],  steps_[Splinters], steps_[Bees],    steps_[Honey], steps_[Redness],
-                   steps_[Scanner], steps_[Germs],     steps_[Capsule], steps_[Ear],   steps_[Cuff]};
-    readings_ = {steps_[Reading1], steps_[Reading2], steps_[Reading3]};
-    movedBefore_ = {steps_[Ribbon]};
-    movedAfter_ = {steps_[Bees], steps_[Honey],   steps_[Redness], steps_[Scanner], steps_[Ear], steps_[Cuff],
-                   steps_[Nail], steps_[Capsule], steps_[Bandage], steps_[Scratch], steps_[Dot]};
-    ended_ = {steps_[Ribbon],  steps_[Splinters], steps_[Bees], steps_[Honey],   steps_[Redness],
-              steps_[Scanner], steps_[Ear],       steps_[Cuff], steps_[Capsule], steps_[Nail],
-              steps_[Bandage], steps_[Scratch],   steps_[Dot]};
+    firstBegan_ = order({Ribbon, Splinters, Bees, Honey, Redness, Scanner, Germs, Capsule, Ear, Cuff});
+    readings_ = order({Reading1, Reading2, Reading3});
+    movedBefore_ = order({Ribbon});
+    movedAfter_ = order({Bees, Honey, Redness, Scanner, Ear, Cuff, Nail, Capsule, Bandage, Scratch, Dot});
+    endedOrder_ =
+        order({Ribbon, Splinters, Bees, Honey, Redness, Scanner, Ear, Cuff, Capsule, Nail, Bandage, Scratch, Dot});
 }
 
 void GamePlaySceneTreatment2::declarePatterns(const StepPulse& pulse) {
@@ -610,16 +575,9 @@ void GamePlaySceneTreatment2::declarePatterns(const StepPulse& pulse) {
         return ToolStep{.name = name, .kind = StepKind::Choice, .tick = tick, .onDone = std::move(ticked)};
     };
     auto cotton = [&pulse](const char* name, engine::Node* tool, engine::Node* target, engine::Node* overlay) {
-        return ToolStep{.name = name,
-                        .kind = StepKind::Rub,
-                        .tool = tool,
-                        .target = target,
-                        .home = kCottonHome,
-                        .arming = pulse,
-                        .release = pulse,
-                        .hintOffset = Vec2{-10, -60},
-                        .loopSound = "sounds/rub.mp3",
-                        .overlays = {{overlay, false}}};
+        ToolStep s = rubStep(name, tool, target, kCottonHome, pulse, {-10, -60}, "sounds/rub.mp3");
+        s.overlays = fading(overlay);
+        return s;
     };
 
     // 12. to 15. Bandage pattern, scratch, plaster pattern, dot.
@@ -650,16 +608,8 @@ void GamePlaySceneTreatment2::declarePatterns(const StepPulse& pulse) {
 void GamePlaySceneTreatment2::declareDevice() {
     Nodes& n = *n_;
     // 16. The cuff goes on; the device starts up.
-    ToolStep cuff{.name = "cuff",
-                  .kind = StepKind::Drop,
-                  .tool = n.cuff,
-                  .target = n.cuffZone,
-                  .home = kCuffHome,
-                  .arming = kSmallPulse,
-                  .release = kSmallPulse,
-                  .hintOffset = Vec2{-10, -40},
-                  .dropSound = "",
-                  .onDone = [this] { cuffOn(); }};
+    ToolStep cuff = dropStep("cuff", n.cuff, n.cuffZone, kCuffHome, kSmallPulse, {-10, -40});
+    cuff.onDone = [this] { cuffOn(); };
     addStep(Cuff, std::move(cuff));
 
     // 17. Three taps on the device, one at a time: each tap's flag is a slot.
@@ -675,17 +625,10 @@ void GamePlaySceneTreatment2::declareDevice() {
 
 // -------------------------------------------------------------- sequences
 
-void GamePlaySceneTreatment2::cueAndHappy() {
-    chain_.completionCue();
-    happyAni();
-}
-
 void GamePlaySceneTreatment2::finishAndLeave(ToolStep& s, Vec2 spot, Vec2 away, float awayTime,
                                              std::vector<engine::FiniteTimeAction*> rest) {
-    std::vector<engine::FiniteTimeAction*> steps{moveTo(0.2f, spot), wait(0.5f), then([this] { cueAndHappy(); }),
-                                                 wait(0.5f), moveTo(awayTime, away)};
-    steps.insert(steps.end(), rest.begin(), rest.end());
-    run(s.tool, std::move(steps));
+    rest.insert(rest.begin(), {wait(0.5f), moveTo(awayTime, away)});
+    finishOnTool(s, spot, [this] { cueAndHappy(); }, std::move(rest));
 }
 
 void GamePlaySceneTreatment2::restScissors() { secondLayoutTimeline()->gotoFrameAndPause(kScissorsRestFrame); }
@@ -903,7 +846,3 @@ void GamePlaySceneTreatment2::touchMovedOwn(const TouchPoint& point) {
     chain_.moved(movedAfter_, point);
 }
 
-void GamePlaySceneTreatment2::touchEndedOwn(const TouchPoint&) {
-    chain_.hint().hide();
-    chain_.ended(ended_);
-}

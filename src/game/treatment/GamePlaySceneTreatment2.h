@@ -10,8 +10,11 @@
 //
 // then the Celebration with the tick book and the end sequence that grows the
 // next button (it leads to the area's fracture care). The step mechanics are
-// the shared ToolChain's; this class declares the steps with their numbers and
-// writes the sequences between them.
+// the shared ToolChain's and the frame of a chain scene (characters, step
+// numbers, touch orders) is ToolChainScene's; this class declares the steps
+// with their numbers and writes the sequences between them. Its touch-began
+// and touch-moved handlers test the scene's own rules (the device's readiness,
+// the picker's splinters, the pattern icons) between the steps.
 //
 // Timing from the intro's start: the scissors start sliding in after 1.5 s
 // and are armed at 2.0 s, while they are still on their way. The device
@@ -37,14 +40,11 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/treatment/Rewards.h"
-#include "game/treatment/ToolStep.h"
-#include "screens/SceneFrame.h"
+#include "game/treatment/ToolChainScene.h"
 
 namespace engine {
 class FiniteTimeAction;
 class Node;
-class ParticleSystem;
 class Sprite;
 class Timeline;
 }  // namespace engine
@@ -76,7 +76,7 @@ struct Treatment2Patient {
 /// logs one line and gives the unicorn's.
 const Treatment2Patient& treatment2Patient(int charS);
 
-class GamePlaySceneTreatment2 final : public SceneClass<GamePlaySceneTreatment2> {
+class GamePlaySceneTreatment2 final : public ToolChainSceneOf<GamePlaySceneTreatment2, 2> {
 public:
     /// The steps, in the order of the chain; each one's flag slot is its
     /// number. The three device taps have a slot each: their armed flags are
@@ -115,43 +115,27 @@ public:
 
     ~GamePlaySceneTreatment2() override;
 
-    /// The patient's happy reaction (area-2 animal sounds).
-    void happyAni() { rewards_.happyAni(); }
-
-    ToolChain& chain() { return chain_; }
-    ToolStep& step(Step s) { return *steps_[size_t(s)]; }
-    bool isArmed(Step s) { return chain_.isArmed(step(s)); }
     /// Splinters taken to the basket so far (also the current splinter, 0..2).
-    int splintersTaken() const { return steps_[Splinters] ? steps_[Splinters]->count : 0; }
+    int splintersTaken() const { return countOf(Splinters); }
     /// Set while the picker holds a splinter.
     bool isCarrying() const { return carrying_; }
 
-    /// Character 0 is the doctor, 1 to 3 the patients.
-    engine::Node* characterNode(int i) const { return i >= 0 && i <= 3 ? characters_[size_t(i)] : nullptr; }
-    engine::Node* patientNode() const { return characterNode(handOver()); }
-    /// The chosen patient's scene timeline (its rig's second timeline).
-    engine::Timeline* patientTimeline() const { return timelines_[size_t(handOver())].get(); }
-    engine::Timeline* doctorTimeline() const { return timelines_[0].get(); }
+    engine::Timeline* doctorTimeline() const { return characterTimeline(0); }
     engine::Timeline* deviceTimeline() const { return deviceTimeline_.get(); }
     const TickBook& tickBook() const { return tickBook_; }
     const Treatment2Patient& patient() const { return treatment2Patient(handOver()); }
 
 protected:
-    const SceneRow& frameRow() const override { return sceneRow(SceneKind::Treatment, 2); }
     bool buildOwn() override;
     void introSequence() override;
     bool touchBeganOwn(const TouchPoint& point) override;
     void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
 
 private:
     struct Nodes;  // the layout's nodes the chain uses
 
-    void buildCharacters();
     void findNodes();
     void settleNodes();
-    /// Adds `record` to the chain as step `s`, in flag slot `s`.
-    void addStep(Step s, ToolStep record);
     void declareSteps();
     void declarePatterns(const StepPulse& pulse);
     void declareDevice();
@@ -177,23 +161,17 @@ private:
     /// `rest`, all on the tool.
     void finishAndLeave(ToolStep& step, engine::Vec2 spot, engine::Vec2 away, float awayTime,
                         std::vector<engine::FiniteTimeAction*> rest);
-    void cueAndHappy();
-    void arm(Step s) { chain_.arm(step(s)); }
     void restScissors();
     /// Puts `particle` where `node` is, whatever their parents.
     static void placeAt(engine::Node* particle, const engine::Node* node);
 
-    ToolChain chain_;
-    PatientRewards rewards_;
     TickBook tickBook_;
-    std::array<ToolStep*, kStepCount> steps_{};
-    StepOrder firstBegan_, readings_, movedBefore_, movedAfter_, ended_;
+    // The orders touch-began and touch-moved walk between their own tests
+    // (touch-ended walks endedOrder_).
+    StepOrder firstBegan_, readings_, movedBefore_, movedAfter_;
     bool carrying_ = false;
     engine::Vec2 touchWorld_{};  // the finger of the move being handled
 
-    std::array<engine::Node*, 4> characters_{};                    // 0 the doctor, 1..3 the patients
-    std::array<engine::RefPtr<engine::Timeline>, 4> rigLoops_{};   // the first of each rig
-    std::array<engine::RefPtr<engine::Timeline>, 4> timelines_{};  // the second, which the scene plays
     engine::RefPtr<engine::Timeline> deviceTimeline_;
     Nodes* n_ = nullptr;  // owned
 };

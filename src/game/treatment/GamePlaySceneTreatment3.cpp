@@ -7,7 +7,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/GameLog.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ constexpr Treatment3Patient kPatients[] = {
     {"monkey", {491, 398}, {461, 244}, {452, 328}, {445, 251}, {452, 399}, 0.32f, {600, 424}, {402, 343}},
 };
 
-constexpr const char* kRigs[] = {"char_doctor.csb", "char_hippo_R.csb", "char_lion_R.csb", "char_monkey_R.csb"};
-constexpr const char* kHintFile = "indication_2.csb";
+constexpr std::array<const char*, 4> kRigs{"char_doctor.csb", "char_hippo_R.csb", "char_lion_R.csb",
+                                           "char_monkey_R.csb"};
 constexpr const char* kStethoscopeFile = "stethoScope_3.csb";
 
 // Homes of the tools (where they rest while armed and go back on a release).
@@ -96,11 +95,7 @@ void show(engine::Node* node, bool on) {
 }  // namespace
 
 const Treatment3Patient& treatment3Patient(int charS) {
-    if (charS < 1 || charS > 3) {
-        gameLog("GamePlaySceneTreatment3: no patient %d, taking the hippo", charS);
-        charS = 1;
-    }
-    return kPatients[charS - 1];
+    return patientRowOf(kPatients, charS, "GamePlaySceneTreatment3");
 }
 
 // The layout's nodes the chain works on; the scene graph owns them all.
@@ -149,108 +144,83 @@ GamePlaySceneTreatment3::~GamePlaySceneTreatment3() = default;
 
 bool GamePlaySceneTreatment3::buildOwn() {
     n_ = std::make_shared<Nodes>();
-    chain_.attach(*this);
-    chain_.hint().build(layoutRoot(), kHintFile, true);
-    buildCharacters();
+    attachChain();
+    buildCharacters(kRigs, false);  // the doctor is not in this room
     findNodes();
     settleNodes();
-    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(3));
     declareSteps();
     return true;
-}
-
-void GamePlaySceneTreatment3::buildCharacters() {
-    for (int i = 0; i <= 3; ++i) {
-        engine::Node* node = engine::findNode(layoutRoot(), numbered("char_", i));
-        characters_[size_t(i)] = node;
-        engine::Timeline* first = engine::createTimeline(kRigs[i]);
-        timelines_[size_t(i)] = engine::createTimeline(kRigs[i]);
-        if (node) {
-            node->runAction(first);
-            node->runAction(timelines_[size_t(i)].get());
-            node->setVisible(i == handOver());
-        }
-    }
-    timelines_[0]->play("mainAni", true);
-    patientTimeline()->play("ill", true);
 }
 
 void GamePlaySceneTreatment3::findNodes() {
     Nodes& n = *n_;
     engine::Node* root = layoutRoot();
-    auto find = [](engine::Node* parent, const std::string& name) {
-        return parent ? engine::findNode(parent, name) : nullptr;
-    };
-    auto particle = [](engine::Node* parent, const std::string& name) {
-        return parent ? engine::findNodeAs<engine::ParticleSystem>(parent, name) : nullptr;
-    };
-    auto sprite = [](engine::Node* parent, const std::string& name) {
-        return parent ? engine::findNodeAs<engine::Sprite>(parent, name) : nullptr;
-    };
+    auto particle = childAs<engine::ParticleSystem>;
+    auto sprite = childAs<engine::Sprite>;
 
-    n.weightMachine = find(root, "weightMachine");
-    n.btnM = find(n.weightMachine, "btnM");
-    for (int i = 0; i < 3; ++i) n.readings[size_t(i)] = find(n.weightMachine, numbered("reading", i + 1));
-    n.table = find(root, "table");
-    n.dummyEye = find(root, "dummyEye");
-    n.dummyTummy = find(root, "dummyTummy");
-    n.dummyMouth = find(root, "dummyMouth");
-    n.dummyScanner = find(root, "dummyScanner");
-    n.dummyCandy = find(root, "dummyCandy");
+    n.weightMachine = child(root, "weightMachine");
+    n.btnM = child(n.weightMachine, "btnM");
+    for (int i = 0; i < 3; ++i) n.readings[size_t(i)] = child(n.weightMachine, numbered("reading", i + 1));
+    n.table = child(root, "table");
+    n.dummyEye = child(root, "dummyEye");
+    n.dummyTummy = child(root, "dummyTummy");
+    n.dummyMouth = child(root, "dummyMouth");
+    n.dummyScanner = child(root, "dummyScanner");
+    n.dummyCandy = child(root, "dummyCandy");
 
-    n.eyeDrops = find(root, "eyeDrops");
+    n.eyeDrops = child(root, "eyeDrops");
     n.dropParticle = particle(n.eyeDrops, "dropParticle");
-    n.eyeMachine = find(root, "eyeMachine");
-    n.machineBtn = find(n.eyeMachine, "machineBtn");
-    n.lensNo = find(n.eyeMachine, "lensNo");
+    n.eyeMachine = child(root, "eyeMachine");
+    n.machineBtn = child(n.eyeMachine, "machineBtn");
+    n.lensNo = child(n.eyeMachine, "lensNo");
     n.machineParticle = particle(n.eyeMachine, "machineParticle");
-    n.tube = find(root, "tube");
+    n.tube = child(root, "tube");
     n.tubeParticle = particle(n.tube, "tubeParticle");
-    n.redRemover = find(root, "redRemover");
+    n.redRemover = child(root, "redRemover");
     n.redParticle = particle(n.redRemover, "redParticle");
     n.injection = sprite(root, "injection2");
-    n.cloth = find(root, "cloth");
+    n.cloth = child(root, "cloth");
     n.clothParticle = particle(n.cloth, "clothParticle");
 
     // Only the chosen patient's rig: the others carry nodes of the same names.
-    engine::Node* face = find(find(patientNode(), "centreBone"), "faceBone");
+    engine::Node* face = child(child(patientNode(), "centreBone"), "faceBone");
     n.tears = particle(face, "tearsParticle");
-    n.eyeBlink = find(face, "eyeBlinkBone");
-    engine::Node* lens = find(face, "lensBone");
-    n.eyeRedness = find(lens, "eyeRedness");
-    for (int i = 0; i < 3; ++i) n.eyeDots[size_t(i)] = find(lens, numbered("eyeDot", i + 1));
-    n.eyeShadow = find(face, "eyeShadow");
-    n.rigGlasses = sprite(find(face, "glassesBone"), "glasses");
+    n.eyeBlink = child(face, "eyeBlinkBone");
+    engine::Node* lens = child(face, "lensBone");
+    n.eyeRedness = child(lens, "eyeRedness");
+    for (int i = 0; i < 3; ++i) n.eyeDots[size_t(i)] = child(lens, numbered("eyeDot", i + 1));
+    n.eyeShadow = child(face, "eyeShadow");
+    n.rigGlasses = sprite(child(face, "glassesBone"), "glasses");
 
-    n.zoomInGlasses = find(root, "zoomInGlasses");
+    n.zoomInGlasses = child(root, "zoomInGlasses");
     n.zoomGlasses = sprite(n.zoomInGlasses, "glasses");
-    for (int i = 0; i < 5; ++i) n.zoomParts[size_t(i)] = find(n.zoomInGlasses, numbered("part", i + 1));
-    n.gridParts = find(root, "gridParts");
-    for (int i = 0; i < 5; ++i) n.partsInGrid[size_t(i)] = find(n.gridParts, numbered("partG", i + 1));
-    n.gridGlasses = find(root, "gridGlasses");
-    for (int i = 0; i < 6; ++i) n.icons[size_t(i)] = find(n.gridGlasses, std::to_string(i));
-    n.tickBtn = find(n.gridGlasses, "tickBtn");
-    n.glassesCopy = find(root, "dGlasses");
+    for (int i = 0; i < 5; ++i) n.zoomParts[size_t(i)] = child(n.zoomInGlasses, numbered("part", i + 1));
+    n.gridParts = child(root, "gridParts");
+    for (int i = 0; i < 5; ++i) n.partsInGrid[size_t(i)] = child(n.gridParts, numbered("partG", i + 1));
+    n.gridGlasses = child(root, "gridGlasses");
+    for (int i = 0; i < 6; ++i) n.icons[size_t(i)] = child(n.gridGlasses, std::to_string(i));
+    n.tickBtn = child(n.gridGlasses, "tickBtn");
+    n.glassesCopy = child(root, "dGlasses");
 
-    n.scanner = find(root, "scanner");
+    n.scanner = child(root, "scanner");
     n.scannerParticle = particle(n.scanner, "scannerParticle");
-    n.zoomInStomach = find(root, "zoomInStomach");
+    n.zoomInStomach = child(root, "zoomInStomach");
     for (int i = 0; i < 4; ++i) {
-        n.germs[size_t(i)] = find(n.zoomInStomach, numbered("germ", i + 1));
-        n.candies[size_t(i)] = find(n.zoomInStomach, numbered("candy", i + 1));
+        n.germs[size_t(i)] = child(n.zoomInStomach, numbered("germ", i + 1));
+        n.candies[size_t(i)] = child(n.zoomInStomach, numbered("candy", i + 1));
     }
-    n.redS = find(n.zoomInStomach, "redS");
+    n.redS = child(n.zoomInStomach, "redS");
     n.germParticle = particle(n.zoomInStomach, "germParticle");
-    n.picker = find(root, "picker2");
-    n.stomachTube = find(root, "tubeS");
+    n.picker = child(root, "picker2");
+    n.stomachTube = child(root, "tubeS");
     n.dropParticleS = particle(n.stomachTube, "dropParticleS");
 
-    n.stetho = find(root, "stetho");
-    n.stethoTool = find(root, "stethoTool");
-    n.syrup = find(root, "syrup");
+    n.stetho = child(root, "stetho");
+    n.stethoTool = child(root, "stethoTool");
+    n.syrup = child(root, "syrup");
     n.syrupParticle = particle(n.syrup, "syrupParticle");
-    n.spoon = find(root, "spoon");
-    n.syrupInSpoon = find(n.spoon, "syrupSppoon");
+    n.spoon = child(root, "spoon");
+    n.syrupInSpoon = child(n.spoon, "syrupSppoon");
 }
 
 void GamePlaySceneTreatment3::settleNodes() {
@@ -293,265 +263,257 @@ void GamePlaySceneTreatment3::settleNodes() {
 
 void GamePlaySceneTreatment3::declareSteps() {
     Nodes& n = *n_;
-    auto add = [this](Step s, ToolStep record) {
-        record.slot = int(s);
-        steps_[size_t(s)] = &chain_.add(std::move(record));
-    };
 
-    add(Weighing, {.name = "weighing",
-                   .kind = StepKind::TimedTap,
-                   .tool = n.btnM,
-                   .toolSpace = PointSpace::Parent,
-                   .arming = StepPulse{0.4f, 0.7f, 0.6f},
-                   // One tap, one weighing: a second tap would run a second
-                   // copy of the sequence on the machine.
-                   .disarmOnTap = true,
-                   .onDone = [this] { weigh(); }});
+    addStep(Weighing, {.name = "weighing",
+                       .kind = StepKind::TimedTap,
+                       .tool = n.btnM,
+                       .toolSpace = PointSpace::Parent,
+                       .arming = StepPulse{0.4f, 0.7f, 0.6f},
+                       // One tap, one weighing: a second tap would run a second
+                       // copy of the sequence on the machine.
+                       .disarmOnTap = true,
+                       .onDone = [this] { weigh(); }});
 
-    add(EyeDrops, {.name = "eye drops",
+    addStep(EyeDrops, {.name = "eye drops",
+                       .kind = StepKind::Rub,
+                       .tool = n.eyeDrops,
+                       .target = n.dummyEye,
+                       .home = kEyeDropsHome,
+                       .arming = StepPulse{0.5f, 0.67f, 0.57f},
+                       .release = StepPulse{0.5f, 0.67f, 0.57f},
+                       .hintOffset = Vec2{-10, -60},
+                       .loopSound = "sounds/drop.mp3",
+                       .pose = ContactPose{180, 0},
+                       .particles = {n.dropParticle},
+                       .onDone = [this] {
+                           finishAtHome(step(EyeDrops), true, true,
+                                        {wait(0.5f), wait(1.0f), call([this] { arm(EyeMachine); })});
+                       }});
+
+    addStep(EyeMachine, {.name = "eye machine",
+                         .kind = StepKind::Drop,
+                         .tool = n.eyeMachine,
+                         .target = n.dummyEye,
+                         .home = kEyeMachineHome,
+                         .arming = StepPulse{0.5f, 0.5f, 0.4f},
+                         .release = StepPulse{0.5f, 0.67f, 0.57f},
+                         .hintOffset = Vec2{-10, -60},
+                         .onDone = [this] { eyeMachineOnEye(); }});
+
+    addStep(EyeExamination, {.name = "eye examination",
+                             .kind = StepKind::TimedTap,
+                             .tool = n.eyeMachine,
+                             .disarmOnTap = true,
+                             .onDone = [this] { examineEye(); }});
+
+    addStep(Tube, {.name = "tube",
                    .kind = StepKind::Rub,
-                   .tool = n.eyeDrops,
+                   .tool = n.tube,
                    .target = n.dummyEye,
-                   .home = kEyeDropsHome,
-                   .arming = StepPulse{0.5f, 0.67f, 0.57f},
-                   .release = StepPulse{0.5f, 0.67f, 0.57f},
+                   .home = kTubeHome,
+                   .arming = kSmallPulse,
+                   .release = kSmallPulse,
                    .hintOffset = Vec2{-10, -60},
                    .loopSound = "sounds/drop.mp3",
-                   .pose = ContactPose{180, 0},
-                   .particles = {n.dropParticle},
+                   .pose = ContactPose{-90, 0},
+                   .overlays = {{n.eyeDots[0], false}, {n.eyeDots[1], false}, {n.eyeDots[2], false}},
+                   .particles = {n.tubeParticle},
                    .onDone = [this] {
-                       finishAtHome(step(EyeDrops), true, true,
-                                    {wait(0.5f), wait(1.0f), call([this] { arm(EyeMachine); })});
+                       finishAtHome(step(Tube), true, true,
+                                    {wait(0.5f), wait(1.0f), call([this] { arm(RednessRemover); })});
                    }});
 
-    add(EyeMachine, {.name = "eye machine",
-                     .kind = StepKind::Drop,
-                     .tool = n.eyeMachine,
-                     .target = n.dummyEye,
-                     .home = kEyeMachineHome,
-                     .arming = StepPulse{0.5f, 0.5f, 0.4f},
-                     .release = StepPulse{0.5f, 0.67f, 0.57f},
-                     .hintOffset = Vec2{-10, -60},
-                     .onDone = [this] { eyeMachineOnEye(); }});
+    addStep(RednessRemover, {.name = "redness remover",
+                             .kind = StepKind::Rub,
+                             .tool = n.redRemover,
+                             .target = n.dummyEye,
+                             .home = kRedRemoverHome,
+                             .arming = StepPulse{0.5f, 0.5f, 0.4f},
+                             .release = StepPulse{0.4f, 0.5f, 0.4f},
+                             .hintOffset = Vec2{-10, -60},
+                             .loopSound = "sounds/rub.mp3",
+                             .overlays = {{n.eyeRedness, false}},
+                             .particles = {n.redParticle},
+                             .onDone = [this] {
+                                 Nodes& n = *n_;
+                                 finishAtHome(step(RednessRemover), true, true,
+                                              {wait(1.0f), moveTo(0.8f, kRedRemoverAway), wait(0.1f),
+                                               call([&n] { comeTo(n.tube, kTubeAway); }),
+                                               call([&n] { comeTo(n.cloth, kClothHome); }),
+                                               call([&n] { comeTo(n.injection, kInjectionHome); }), wait(0.5f),
+                                               call([this] { arm(Injection); })});
+                             }});
 
-    add(EyeExamination, {.name = "eye examination",
-                         .kind = StepKind::TimedTap,
-                         .tool = n.eyeMachine,
-                         .disarmOnTap = true,
-                         .onDone = [this] { examineEye(); }});
+    addStep(Injection, {.name = "injection",
+                        .kind = StepKind::Drop,
+                        .tool = n.injection,
+                        .target = n.dummyEye,
+                        .home = kInjectionHome,
+                        .arming = StepPulse{0.4f, 0.75f, 0.7f},
+                        .release = StepPulse{0.4f, 0.75f, 0.7f},
+                        .hintOffset = Vec2{-10, -60},
+                        .onDone = [this] { injectEye(); }});
 
-    add(Tube, {.name = "tube",
-               .kind = StepKind::Rub,
-               .tool = n.tube,
-               .target = n.dummyEye,
-               .home = kTubeHome,
-               .arming = kSmallPulse,
-               .release = kSmallPulse,
-               .hintOffset = Vec2{-10, -60},
-               .loopSound = "sounds/drop.mp3",
-               .pose = ContactPose{-90, 0},
-               .overlays = {{n.eyeDots[0], false}, {n.eyeDots[1], false}, {n.eyeDots[2], false}},
-               .particles = {n.tubeParticle},
-               .onDone = [this] {
-                   finishAtHome(step(Tube), true, true,
-                                {wait(0.5f), wait(1.0f), call([this] { arm(RednessRemover); })});
-               }});
-
-    add(RednessRemover, {.name = "redness remover",
-                         .kind = StepKind::Rub,
-                         .tool = n.redRemover,
-                         .target = n.dummyEye,
-                         .home = kRedRemoverHome,
-                         .arming = StepPulse{0.5f, 0.5f, 0.4f},
-                         .release = StepPulse{0.4f, 0.5f, 0.4f},
-                         .hintOffset = Vec2{-10, -60},
-                         .loopSound = "sounds/rub.mp3",
-                         .overlays = {{n.eyeRedness, false}},
-                         .particles = {n.redParticle},
-                         .onDone = [this] {
-                             Nodes& n = *n_;
-                             finishAtHome(step(RednessRemover), true, true,
-                                          {wait(1.0f), moveTo(0.8f, kRedRemoverAway), wait(0.1f),
-                                           call([&n] { comeTo(n.tube, kTubeAway); }),
-                                           call([&n] { comeTo(n.cloth, kClothHome); }),
-                                           call([&n] { comeTo(n.injection, kInjectionHome); }), wait(0.5f),
-                                           call([this] { arm(Injection); })});
-                         }});
-
-    add(Injection, {.name = "injection",
-                    .kind = StepKind::Drop,
-                    .tool = n.injection,
+    addStep(Cloth, {.name = "cloth",
+                    .kind = StepKind::Rub,
+                    .tool = n.cloth,
                     .target = n.dummyEye,
-                    .home = kInjectionHome,
-                    .arming = StepPulse{0.4f, 0.75f, 0.7f},
-                    .release = StepPulse{0.4f, 0.75f, 0.7f},
-                    .hintOffset = Vec2{-10, -60},
-                    .onDone = [this] { injectEye(); }});
-
-    add(Cloth, {.name = "cloth",
-                .kind = StepKind::Rub,
-                .tool = n.cloth,
-                .target = n.dummyEye,
-                .home = kClothHome,
-                .arming = kSmallPulse,
-                .release = kSmallPulse,
-                .hintOffset = Vec2{-10, -110},
-                .loopSound = "sounds/rub.mp3",
-                .overlays = {{n.eyeShadow, false}},
-                .particles = {n.clothParticle},
-                .onDone = [this] {
-                    Nodes& n = *n_;
-                    finishAtHome(step(Cloth), false, true,
-                                 {wait(1.0f), moveTo(0.5f, kClothAway),
-                                  call([&n] { comeTo(n.injection, kInjectionAway); }), wait(0.5f), call([&n] {
-                                      if (n.zoomInGlasses)
-                                          n.zoomInGlasses->runAction(engine::ScaleTo::create(kComeIn, kZoomScale));
-                                  }),
-                                  wait(0.5f), call([&n] { comeTo(n.gridParts, kGridIn); }),
-                                  call([this] { arm(GlassesParts); })});
-                }});
+                    .home = kClothHome,
+                    .arming = kSmallPulse,
+                    .release = kSmallPulse,
+                    .hintOffset = Vec2{-10, -110},
+                    .loopSound = "sounds/rub.mp3",
+                    .overlays = {{n.eyeShadow, false}},
+                    .particles = {n.clothParticle},
+                    .onDone = [this] {
+                        Nodes& n = *n_;
+                        finishAtHome(step(Cloth), false, true,
+                                     {wait(1.0f), moveTo(0.5f, kClothAway),
+                                      call([&n] { comeTo(n.injection, kInjectionAway); }), wait(0.5f), call([&n] {
+                                          if (n.zoomInGlasses)
+                                              n.zoomInGlasses->runAction(engine::ScaleTo::create(kComeIn, kZoomScale));
+                                      }),
+                                      wait(0.5f), call([&n] { comeTo(n.gridParts, kGridIn); }),
+                                      call([this] { arm(GlassesParts); })});
+                    }});
 
     std::vector<StepPart> parts;
     for (size_t i = 0; i < 5; ++i) parts.push_back({n.partsInGrid[i], n.zoomParts[i], kPartHomes[i]});
-    add(GlassesParts, {.name = "glasses parts",
-                       .kind = StepKind::Parts,
-                       .target = n.zoomInGlasses,
-                       .test = DropTest::FingerInZone,
-                       .zoneSpace = PointSpace::Layer,
-                       .hintOffset = Vec2{-10, -60},
-                       .parts = parts,
-                       .onDone = [this] { glassesPartsDone(); }});
+    addStep(GlassesParts, {.name = "glasses parts",
+                           .kind = StepKind::Parts,
+                           .target = n.zoomInGlasses,
+                           .test = DropTest::FingerInZone,
+                           .zoneSpace = PointSpace::Layer,
+                           .hintOffset = Vec2{-10, -60},
+                           .parts = parts,
+                           .onDone = [this] { glassesPartsDone(); }});
 
-    add(GlassesChoice, {.name = "glasses choice",
-                        .kind = StepKind::Choice,
-                        .tool = n.glassesCopy,
-                        .target = n.zoomInGlasses,
-                        .test = DropTest::FingerInZone,
-                        .zoneSpace = PointSpace::Parent,
-                        .targets = std::vector<engine::Node*>(n.icons.begin(), n.icons.end()),
-                        .tick = n.tickBtn,
-                        .displays = {n.zoomGlasses, n.rigGlasses},
-                        .onDone = [this] { glassesChosen(); }});
+    addStep(GlassesChoice, {.name = "glasses choice",
+                            .kind = StepKind::Choice,
+                            .tool = n.glassesCopy,
+                            .target = n.zoomInGlasses,
+                            .test = DropTest::FingerInZone,
+                            .zoneSpace = PointSpace::Parent,
+                            .targets = std::vector<engine::Node*>(n.icons.begin(), n.icons.end()),
+                            .tick = n.tickBtn,
+                            .displays = {n.zoomGlasses, n.rigGlasses},
+                            .onDone = [this] { glassesChosen(); }});
 
     std::vector<StepOverlay> revealed;
     for (engine::Node* g : n.germs) revealed.push_back({g, true});
     for (engine::Node* c : n.candies) revealed.push_back({c, true});
     revealed.push_back({n.redS, true});
-    add(Scanner, {.name = "scanner",
-                  .kind = StepKind::Rub,
-                  .tool = n.scanner,
-                  .target = n.dummyScanner,
-                  .home = kScannerHome,
-                  .arming = kSmallPulse,
-                  .release = kSmallPulse,
-                  .hintOffset = Vec2{-10, -40},
-                  .increment = 0.004,
-                  .loopSound = "sounds/x-ray.mp3",
-                  .overlays = revealed,
-                  .particles = {n.scannerParticle},
-                  .onDone = [this] { scannerDone(); }});
-
-    add(Germs, {.name = "germs",
-                .kind = StepKind::TapCounter,
-                .arming = kSmallPulse,
-                .particles = {n.germParticle},
-                .targets = std::vector<engine::Node*>(n.germs.begin(), n.germs.end()),
-                .tapSound = "success_0.mp3",
-                .onDone = [this] { germsDone(); }});
-
-    add(CandyPicker, {.name = "candy picker",
-                      .kind = StepKind::CountedDrop,
-                      .tool = n.picker,
-                      .target = n.dummyCandy,
-                      .home = kPickerHome,
-                      .arming = StepPulse{0.4f, 1.1f, 1.0f},
-                      .release = StepPulse{0.5f, 1.1f, 1.0f},
-                      .hintOffset = Vec2{-20, -40},
-                      .limit = kCandyLimit,
-                      .onDrop = [this](int before) { candyDropped(before); },
-                      .onDone = [this] { candiesDone(); }});
-
-    add(StomachTube, {.name = "stomach tube",
+    addStep(Scanner, {.name = "scanner",
                       .kind = StepKind::Rub,
-                      .tool = n.stomachTube,
-                      .target = n.dummyCandy,
-                      .home = kStomachTubeHome,
-                      .arming = StepPulse{0.4f, 0.67f, 0.57f},
-                      .release = StepPulse{0.5f, 0.67f, 0.57f},
-                      .hintOffset = Vec2{-5, -40},
-                      .loopSound = "sounds/drop.mp3",
-                      .overlays = {{n.redS, false}},
-                      .particles = {n.dropParticleS},
-                      .onDone = [this] {
-                          Nodes& n = *n_;
-                          finishAtHome(step(StomachTube), false, true,
-                                       {wait(1.0f), moveTo(0.2f, kStomachTubeAway),
-                                        call([&n] { comeTo(n.zoomInStomach, kStomachAway); }), wait(1.0f),
-                                        call([&n] { comeTo(n.stetho, kStethoIn); }),
-                                        call([&n] { comeTo(n.stethoTool, kStethoToolHome); }),
-                                        call([this] { arm(Stethoscope); })});
-                      }});
+                      .tool = n.scanner,
+                      .target = n.dummyScanner,
+                      .home = kScannerHome,
+                      .arming = kSmallPulse,
+                      .release = kSmallPulse,
+                      .hintOffset = Vec2{-10, -40},
+                      .increment = 0.004,
+                      .loopSound = "sounds/x-ray.mp3",
+                      .overlays = revealed,
+                      .particles = {n.scannerParticle},
+                      .onDone = [this] { scannerDone(); }});
 
-    add(Stethoscope, {.name = "stethoscope",
-                      .kind = StepKind::Rub,
-                      .tool = n.stethoTool,
-                      .target = n.dummyTummy,
-                      .home = kStethoToolHome,
-                      .arming = StepPulse{0.4f, 0.48f, 0.4f},
-                      .release = StepPulse{0.4f, 0.48f, 0.4f},
-                      .hintOffset = Vec2{-10, -110},
-                      .increment = 0.009,
-                      .loopSound = "stethoscope.mp3",
-                      .onContact = [this] { stethoTimeline_->play("beat", true); },
-                      .onRelease = [this] { stethoTimeline_->pause(); },
-                      .onDone = [this] {
-                          Nodes& n = *n_;
-                          stethoTimeline_->gotoFrameAndPause(0);
-                          finishAtHome(step(Stethoscope), false, false,
-                                       {wait(1.3f), moveTo(0.5f, kStethoToolAway),
-                                        call([&n] { comeTo(n.stetho, kStethoAway); }),
-                                        call([&n] { comeTo(n.syrup, kSyrupHome); }),
-                                        call([&n] { comeTo(n.spoon, kSpoonHome); }), wait(0.5f),
-                                        call([this] { arm(Syrup); })});
-                      }});
+    addStep(Germs, {.name = "germs",
+                    .kind = StepKind::TapCounter,
+                    .arming = kSmallPulse,
+                    .particles = {n.germParticle},
+                    .targets = std::vector<engine::Node*>(n.germs.begin(), n.germs.end()),
+                    .tapSound = "success_0.mp3",
+                    .onDone = [this] { germsDone(); }});
 
-    add(Syrup, {.name = "syrup",
-                .kind = StepKind::Rub,
-                .tool = n.syrup,
-                .target = n.spoon,
-                .home = kSyrupHome,
-                .arming = StepPulse{0.5f, 0.6f, 0.5f},
-                .release = StepPulse{0.5f, 0.6f, 0.5f},
-                .hintOffset = Vec2{-10, -100},
-                .loopSound = "sounds/pouring-sound.mp3",
-                .pose = ContactPose{0, 100},
-                .overlays = {{n.syrupInSpoon, true}},
-                .particles = {n.syrupParticle},
-                .onDone = [this] {
-                    finishAtHome(step(Syrup), false, true,
-                                 {wait(1.0f), moveTo(0.2f, kSyrupAway), wait(0.5f), call([this] { arm(Spoon); })});
-                }});
+    addStep(CandyPicker, {.name = "candy picker",
+                          .kind = StepKind::CountedDrop,
+                          .tool = n.picker,
+                          .target = n.dummyCandy,
+                          .home = kPickerHome,
+                          .arming = StepPulse{0.4f, 1.1f, 1.0f},
+                          .release = StepPulse{0.5f, 1.1f, 1.0f},
+                          .hintOffset = Vec2{-20, -40},
+                          .limit = kCandyLimit,
+                          .onDrop = [this](int before) { candyDropped(before); },
+                          .onDone = [this] { candiesDone(); }});
 
-    add(Spoon, {.name = "spoon",
-                .kind = StepKind::Drop,
-                .tool = n.spoon,
-                .target = n.dummyMouth,
-                .home = kSpoonHome,
-                .arming = StepPulse{0.5f, 0.6f, 0.5f},
-                .release = StepPulse{0.5f, 0.6f, 0.5f},
-                .hintOffset = Vec2{-10, -50},
-                .onDone = [this] { feedSpoon(); }});
+    addStep(StomachTube, {.name = "stomach tube",
+                          .kind = StepKind::Rub,
+                          .tool = n.stomachTube,
+                          .target = n.dummyCandy,
+                          .home = kStomachTubeHome,
+                          .arming = StepPulse{0.4f, 0.67f, 0.57f},
+                          .release = StepPulse{0.5f, 0.67f, 0.57f},
+                          .hintOffset = Vec2{-5, -40},
+                          .loopSound = "sounds/drop.mp3",
+                          .overlays = {{n.redS, false}},
+                          .particles = {n.dropParticleS},
+                          .onDone = [this] {
+                              Nodes& n = *n_;
+                              finishAtHome(step(StomachTube), false, true,
+                                           {wait(1.0f), moveTo(0.2f, kStomachTubeAway),
+                                            call([&n] { comeTo(n.zoomInStomach, kStomachAway); }), wait(1.0f),
+                                            call([&n] { comeTo(n.stetho, kStethoIn); }),
+                                            call([&n] { comeTo(n.stethoTool, kStethoToolHome); }),
+                                            call([this] { arm(Stethoscope); })});
+                          }});
 
-    auto order = [this](std::initializer_list<Step> steps) {
-        StepOrder o;
-        for (Step s : steps) o.push_back(&step(s));
-        return o;
-    };
+    addStep(Stethoscope, {.name = "stethoscope",
+                          .kind = StepKind::Rub,
+                          .tool = n.stethoTool,
+                          .target = n.dummyTummy,
+                          .home = kStethoToolHome,
+                          .arming = StepPulse{0.4f, 0.48f, 0.4f},
+                          .release = StepPulse{0.4f, 0.48f, 0.4f},
+                          .hintOffset = Vec2{-10, -110},
+                          .increment = 0.009,
+                          .loopSound = "stethoscope.mp3",
+                          .onContact = [this] { stethoTimeline_->play("beat", true); },
+                          .onRelease = [this] { stethoTimeline_->pause(); },
+                          .onDone = [this] {
+                              Nodes& n = *n_;
+                              stethoTimeline_->gotoFrameAndPause(0);
+                              finishAtHome(step(Stethoscope), false, false,
+                                           {wait(1.3f), moveTo(0.5f, kStethoToolAway),
+                                            call([&n] { comeTo(n.stetho, kStethoAway); }),
+                                            call([&n] { comeTo(n.syrup, kSyrupHome); }),
+                                            call([&n] { comeTo(n.spoon, kSpoonHome); }), wait(0.5f),
+                                            call([this] { arm(Syrup); })});
+                          }});
+
+    addStep(Syrup, {.name = "syrup",
+                    .kind = StepKind::Rub,
+                    .tool = n.syrup,
+                    .target = n.spoon,
+                    .home = kSyrupHome,
+                    .arming = StepPulse{0.5f, 0.6f, 0.5f},
+                    .release = StepPulse{0.5f, 0.6f, 0.5f},
+                    .hintOffset = Vec2{-10, -100},
+                    .loopSound = "sounds/pouring-sound.mp3",
+                    .pose = ContactPose{0, 100},
+                    .overlays = {{n.syrupInSpoon, true}},
+                    .particles = {n.syrupParticle},
+                    .onDone = [this] {
+                        finishAtHome(step(Syrup), false, true,
+                                     {wait(1.0f), moveTo(0.2f, kSyrupAway), wait(0.5f), call([this] { arm(Spoon); })});
+                    }});
+
+    addStep(Spoon, {.name = "spoon",
+                    .kind = StepKind::Drop,
+                    .tool = n.spoon,
+                    .target = n.dummyMouth,
+                    .home = kSpoonHome,
+                    .arming = StepPulse{0.5f, 0.6f, 0.5f},
+                    .release = StepPulse{0.5f, 0.6f, 0.5f},
+                    .hintOffset = Vec2{-10, -50},
+                    .onDone = [this] { feedSpoon(); }});
+
     beganOrder_ = order({Weighing, EyeDrops, EyeMachine, EyeExamination, Tube, RednessRemover, Injection, Cloth,
                          GlassesParts, GlassesChoice, Scanner, Germs, CandyPicker, Stethoscope, Syrup, Spoon,
                          StomachTube});
     movedOrder_ = order({EyeDrops, EyeMachine, Tube, RednessRemover, Injection, Cloth, GlassesParts, GlassesChoice,
                          Scanner, Stethoscope, Syrup, Spoon, CandyPicker, StomachTube});
+    endedOrder_ = movedOrder_;
 }
 
 // ----------------------------------------------------------------------- intro
@@ -563,36 +525,17 @@ void GamePlaySceneTreatment3::introSequence() {
     rewards_.startCryLoop();
 }
 
-// --------------------------------------------------------------------- touches
-
-bool GamePlaySceneTreatment3::touchBeganOwn(const TouchPoint& point) {
-    chain_.began(beganOrder_, point);
-    return true;
-}
-
-void GamePlaySceneTreatment3::touchMovedOwn(const TouchPoint& point) { chain_.moved(movedOrder_, point); }
-
-void GamePlaySceneTreatment3::touchEndedOwn(const TouchPoint&) {
-    chain_.hint().hide();
-    chain_.ended(movedOrder_);
-}
-
 // ------------------------------------------------------------------- the steps
-
-void GamePlaySceneTreatment3::cueAndHappy() {
-    chain_.completionCue();
-    happyAni();
-}
 
 void GamePlaySceneTreatment3::finishAtHome(ToolStep& s, bool resume, bool happy,
                                            std::vector<engine::FiniteTimeAction*> rest) {
-    std::vector<engine::FiniteTimeAction*> steps = {moveTo(0.2f, s.home), wait(0.5f), call([this, resume, happy] {
-                                                        if (resume) patientTimeline()->resume();
-                                                        chain_.completionCue();
-                                                        if (happy) happyAni();
-                                                    })};
-    steps.insert(steps.end(), rest.begin(), rest.end());
-    run(s.tool, steps);
+    finishOnTool(s, s.home,
+                 [this, resume, happy] {
+                     if (resume) patientTimeline()->resume();
+                     chain_.completionCue();
+                     if (happy) happyAni();
+                 },
+                 std::move(rest));
 }
 
 void GamePlaySceneTreatment3::weigh() {

@@ -8,8 +8,10 @@
 //   the mouth
 //
 // then the end sequence (the next button pulses in, confetti, praise). The
-// step mechanics are the shared ToolChain's; this class declares the steps
-// with their numbers and writes the sequences between them.
+// step mechanics are the shared ToolChain's and the frame of a chain scene
+// (characters, step numbers, touch orders) is ToolChainScene's; this class
+// declares the steps with their numbers and writes the sequences between them.
+// Every touch walks the steps in fixed orders (set in declareSteps).
 //
 // Timing from the intro's start: the weighing machine slides in after 1.5 s
 // and its button is armed at 2.0 s. A weighing takes 6.0 s to show the
@@ -29,18 +31,14 @@
 // injection and the spoon go, the eye machine's scale there, the weighing's
 // reading) are rows of a table indexed by "charS", which the frame has already
 // brought into 1..3.
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "game/treatment/Rewards.h"
-#include "game/treatment/ToolStep.h"
-#include "screens/SceneFrame.h"
+#include "game/treatment/ToolChainScene.h"
 
 namespace engine {
 class FiniteTimeAction;
-class Node;
 class Timeline;
 }  // namespace engine
 
@@ -61,7 +59,7 @@ struct Treatment3Patient {
 /// logs one line and gives the hippo's.
 const Treatment3Patient& treatment3Patient(int charS);
 
-class GamePlaySceneTreatment3 final : public SceneClass<GamePlaySceneTreatment3> {
+class GamePlaySceneTreatment3 final : public ToolChainSceneOf<GamePlaySceneTreatment3, 3> {
 public:
     /// The steps, in the order of the chain; each one's flag slot is its number.
     enum Step {
@@ -91,29 +89,17 @@ public:
 
     ~GamePlaySceneTreatment3() override;
 
-    /// The patient's happy reaction (area-3 animal sounds).
-    void happyAni() { rewards_.happyAni(); }
-
-    ToolChain& chain() { return chain_; }
-    ToolStep& step(Step s) { return *steps_[size_t(s)]; }
-    /// The chosen patient's character node, its scene timeline, its row.
-    engine::Node* patientNode() const { return characters_[size_t(handOver())]; }
-    engine::Timeline* patientTimeline() const { return timelines_[size_t(handOver())].get(); }
+    /// The chosen patient's row.
     const Treatment3Patient& patient() const { return treatment3Patient(handOver()); }
     engine::Timeline* stethoscopeTimeline() const { return stethoTimeline_.get(); }
 
 protected:
-    const SceneRow& frameRow() const override { return sceneRow(SceneKind::Treatment, 3); }
     bool buildOwn() override;
     void introSequence() override;
-    bool touchBeganOwn(const TouchPoint& point) override;
-    void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
 
 private:
     struct Nodes;  // the layout's nodes the chain uses
 
-    void buildCharacters();
     void findNodes();
     void settleNodes();
     void declareSteps();
@@ -135,16 +121,7 @@ private:
     /// the patient's timeline resumed first when `resume`, and happyAni when
     /// `happy`); then `rest` of the sequence.
     void finishAtHome(ToolStep& step, bool resume, bool happy, std::vector<engine::FiniteTimeAction*> rest);
-    void cueAndHappy();
-    void arm(Step s) { chain_.arm(step(s)); }
 
-    ToolChain chain_;
-    PatientRewards rewards_;
-    std::array<ToolStep*, kStepCount> steps_{};
-    StepOrder beganOrder_, movedOrder_;
-
-    std::array<engine::Node*, 4> characters_{};  // 0 the doctor, 1..3 the patients
-    std::array<engine::RefPtr<engine::Timeline>, 4> timelines_{};  // the second of each rig
     engine::RefPtr<engine::Timeline> stethoTimeline_;
     std::shared_ptr<Nodes> n_;  // shared: the type is complete only in the source
 };

@@ -27,7 +27,6 @@ constexpr Treatment4Patient kPatients[] = {
 };
 
 constexpr const char* kDoctorRig = "char_doctor.csb";
-constexpr const char* kHintFile = "indication_2.csb";
 constexpr const char* kStethoFile = "stethoScope_5.csb";
 constexpr const char* kCompletion = "sounds/completion.mp3";
 
@@ -52,13 +51,6 @@ constexpr Vec2 kStoveHint{671, -19};
 constexpr float kPlasterGridShift = 300;
 
 std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
-
-Node* child(Node* parent, const std::string& name) { return parent ? engine::findNode(parent, name) : nullptr; }
-
-template <class T>
-T* childAs(Node* parent, const std::string& name) {
-    return parent ? engine::findNodeAs<T>(parent, name) : nullptr;
-}
 
 // A node the layout lacks has been reported by its lookup; what would be done
 // to it is dropped.
@@ -98,58 +90,20 @@ const Treatment4Patient& treatment4Patient(int patient) {
 
 GamePlaySceneTreatment4::~GamePlaySceneTreatment4() = default;
 
-void GamePlaySceneTreatment4::happyAni() { rewards_.happyAni(); }
-
-Node* GamePlaySceneTreatment4::characterNode(int index) const {
-    return index >= 0 && index <= 3 ? characters_[size_t(index)].node : nullptr;
-}
-
-engine::Timeline* GamePlaySceneTreatment4::characterTimeline(int index) const {
-    return index >= 0 && index <= 3 ? characters_[size_t(index)].played.get() : nullptr;
-}
-
-void GamePlaySceneTreatment4::cue() { chain_.completionCue(); }
-
-void GamePlaySceneTreatment4::cueHappy() {
-    cue();
-    happyAni();
-}
-
 // ------------------------------------------------------------------ build step
 
 bool GamePlaySceneTreatment4::buildOwn() {
-    chain_.attach(*this);
-    chain_.hint().build(layoutRoot(), kHintFile, true);
-    buildCharacters();
+    attachChain();
+    buildCharacters({kDoctorRig, treatment4Patient(1).rig, treatment4Patient(2).rig, treatment4Patient(3).rig});
     findNodes();
     setUpNodes();
     addSteps();
     return true;
 }
 
-void GamePlaySceneTreatment4::buildCharacters() {
-    Node* root = layoutRoot();
-    for (int i = 0; i <= 3; ++i) {
-        Character& c = characters_[size_t(i)];
-        const char* rig = i == 0 ? kDoctorRig : treatment4Patient(i).rig;
-        c.node = child(root, numbered("char_", i));
-        c.first = engine::createTimeline(rig);
-        c.played = engine::createTimeline(rig);
-        if (c.node) {
-            c.node->runAction(c.first.get());
-            c.node->runAction(c.played.get());
-            c.node->setVisible(i == 0 || i == handOver());
-        }
-    }
-    play(characters_[0].played.get(), "mainAni", true);
-    engine::Timeline* patient = characters_[size_t(handOver())].played.get();
-    play(patient, "ill", true);
-    rewards_.attach(*this, patient, handOver(), patientSounds(4));
-}
-
 void GamePlaySceneTreatment4::findNodes() {
     Node* root = layoutRoot();
-    Node* rig = child(child(characters_[size_t(handOver())].node, "centreBone"), "fcaeBone");
+    Node* rig = child(child(patientNode(), "centreBone"), "fcaeBone");
     for (int i = 0; i < kSplinters; ++i) {
         woods_[size_t(i)] = child(rig, numbered("wood", i + 1));
         scratchNodes_[size_t(i)] = child(rig, numbered("scratch", i + 1));
@@ -282,10 +236,9 @@ void GamePlaySceneTreatment4::addSteps() {
         };
     };
 
-    steps_[Splinters] = &chain_.add({
+    addStep(Splinters, {
         .name = "splinters",
         .kind = StepKind::CountedDrop,
-        .slot = Splinters,
         .tool = picker_,
         .target = basket_,
         .home = kPickerHome,
@@ -295,10 +248,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .onPick = [this] { pointPickerHint(); },
         .onDone = [this] { splintersDone(); },
     });
-    steps_[Cotton] = &chain_.add({
+    addStep(Cotton, {
         .name = "cotton",
         .kind = StepKind::Rub,
-        .slot = Cotton,
         .tool = cotton_,
         .target = woodZones_[0],
         .home = kCottonHome,
@@ -309,10 +261,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .onRelease = soonPulse(cotton_, kBigPulse),
         .onDone = [this] { scratchDone(); },
     });
-    steps_[DotTube] = &chain_.add({
+    addStep(DotTube, {
         .name = "dot tube",
         .kind = StepKind::Rub,
-        .slot = DotTube,
         .tool = dotTube_,
         .target = dotZone_,
         .home = kDotTubeHome,
@@ -324,10 +275,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .particles = {dropParticle_},
         .onDone = [this] { dotTubeDone(); },
     });
-    steps_[Stethoscope] = &chain_.add({
+    addStep(Stethoscope, {
         .name = "stethoscope",
         .kind = StepKind::Rub,
-        .slot = Stethoscope,
         .tool = stethoTool_,
         .target = tummyZone_,
         .home = kStethoHome,
@@ -343,10 +293,9 @@ void GamePlaySceneTreatment4::addSteps() {
             },
         .onDone = [this] { stethoscopeDone(); },
     });
-    steps_[Thermometer] = &chain_.add({
+    addStep(Thermometer, {
         .name = "thermometer",
         .kind = StepKind::Drop,
-        .slot = Thermometer,
         .tool = thermometer_,
         .target = thermoZone_,
         .home = kThermoHome,
@@ -355,10 +304,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .hintOffset = Vec2{-20, -60},
         .onDone = [this] { thermometerDropped(); },
     });
-    steps_[Scanner] = &chain_.add({
+    addStep(Scanner, {
         .name = "scanner",
         .kind = StepKind::Rub,
-        .slot = Scanner,
         .tool = scanner_,
         .target = scannerZone_,
         .home = kScannerHome,
@@ -371,10 +319,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .particles = {scannerParticle_},
         .onDone = [this] { scannerDone(); },
     });
-    steps_[Tube] = &chain_.add({
+    addStep(Tube, {
         .name = "tube",
         .kind = StepKind::Rub,
-        .slot = Tube,
         .tool = tube_,
         .target = creamZone_,
         .home = kTubeHome,
@@ -387,10 +334,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .particles = {tubeParticle_},
         .onDone = [this] { tubeDone(); },
     });
-    steps_[RedRemover] = &chain_.add({
+    addStep(RedRemover, {
         .name = "redness remover",
         .kind = StepKind::Rub,
-        .slot = RedRemover,
         .tool = redRemover_,
         .target = creamZone_,
         .home = kRedHome,
@@ -403,10 +349,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .particles = {redParticle_},
         .onDone = [this] { redRemoverDone(); },
     });
-    steps_[FootCleaner] = &chain_.add({
+    addStep(FootCleaner, {
         .name = "foot cleaner",
         .kind = StepKind::Rub,
-        .slot = FootCleaner,
         .tool = footCleaner_,
         .target = footZone_,
         .home = kFootCleanerHome,
@@ -420,10 +365,9 @@ void GamePlaySceneTreatment4::addSteps() {
     });
     // The cloth lies in the bowl: it is placed and tested in the bowl's space
     // with layer points, as the bowl rests where its space meets the layer's.
-    steps_[Cloth] = &chain_.add({
+    addStep(Cloth, {
         .name = "cloth",
         .kind = StepKind::Rub,
-        .slot = Cloth,
         .tool = cloth_,
         .target = footZone_,
         .home = kClothHome,
@@ -440,10 +384,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .onRelease = soonPulse(cloth_, kBigPulse),
         .onDone = [this] { clothDone(); },
     });
-    steps_[Bottle] = &chain_.add({
+    addStep(Bottle, {
         .name = "bottle",
         .kind = StepKind::Rub,
-        .slot = Bottle,
         .tool = bottle_,
         .target = stoveZone_,
         .home = kBottleHome,
@@ -456,19 +399,17 @@ void GamePlaySceneTreatment4::addSteps() {
         .onRelease = soonPulse(bottle_, kPourPulse),
         .onDone = [this] { pourDone(); },
     });
-    steps_[Stove] = &chain_.add({
+    addStep(Stove, {
         .name = "stove button",
         .kind = StepKind::TimedTap,
-        .slot = Stove,
         .tool = stoveButton_,
         .toolSpace = PointSpace::Parent,
         .onDone = [this] { stoveTapped(); },
     });
     // The stirring spoon's pick only places the hand, hidden.
-    steps_[Stirring] = &chain_.add({
+    addStep(Stirring, {
         .name = "stirring spoon",
         .kind = StepKind::Rub,
-        .slot = Stirring,
         .tool = stirringSpoon_,
         .target = stoveZone_,
         .home = kStirringHome,
@@ -482,10 +423,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .onRelease = soonPulse(stirringSpoon_, kPourPulse),
         .onDone = [this] { stirringDone(); },
     });
-    steps_[Syrup] = &chain_.add({
+    addStep(Syrup, {
         .name = "syrup",
         .kind = StepKind::Rub,
-        .slot = Syrup,
         .tool = syrup_,
         .target = spoon_,
         .home = kSyrupHome,
@@ -498,10 +438,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .particles = {syrupParticle_},
         .onDone = [this] { syrupDone(); },
     });
-    steps_[Spoon] = &chain_.add({
+    addStep(Spoon, {
         .name = "spoon",
         .kind = StepKind::Drop,
-        .slot = Spoon,
         .tool = spoon_,
         .target = mouthZone_,
         .home = kSpoonHome,
@@ -510,10 +449,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .hintOffset = Vec2{-10, -50},
         .onDone = [this] { spoonDropped(); },
     });
-    steps_[Mask] = &chain_.add({
+    addStep(Mask, {
         .name = "mask",
         .kind = StepKind::Drop,
-        .slot = Mask,
         .tool = mask_,
         .target = mouthZone_,
         .home = kMaskHome,
@@ -522,6 +460,9 @@ void GamePlaySceneTreatment4::addSteps() {
         .hintOffset = Vec2{-20, -60},
         .onDone = [this] { maskDropped(); },
     });
+
+    endedOrder_ = order({Tube, RedRemover, Cloth, Scanner, Stethoscope, Syrup, Spoon, Splinters, Thermometer,
+                         FootCleaner, Bottle, Stirring, Mask, Cotton, DotTube});
 }
 
 // ----------------------------------------------------------------------- intro
@@ -531,7 +472,7 @@ void GamePlaySceneTreatment4::introSequence() {
         delay(1.5f),
         call([this] { moveTo(picker_, 0.5f, {116, 94}); }),
         delay(1.0f),
-        call([this] { chain_.arm(step(Splinters)); }),
+        call([this] { arm(Splinters); }),
     }));
     rewards_.startCryLoop();
 }
@@ -552,13 +493,6 @@ void GamePlaySceneTreatment4::touchMovedOwn(const TouchPoint& point) {
         chain_.moved(step(s), point);
     moveStirring(point);
     for (Step s : {Syrup, Spoon, Mask, Cotton, DotTube}) chain_.moved(step(s), point);
-}
-
-void GamePlaySceneTreatment4::touchEndedOwn(const TouchPoint&) {
-    chain_.hint().hide();
-    for (Step s : {Tube, RedRemover, Cloth, Scanner, Stethoscope, Syrup, Spoon, Splinters, Thermometer, FootCleaner,
-                   Bottle, Stirring, Mask, Cotton, DotTube})
-        chain_.ended(step(s));
 }
 
 // ------------------------------------------------------------ 1: the splinters
@@ -628,7 +562,7 @@ void GamePlaySceneTreatment4::splintersDone() {
     moveTo(basket_, 0.2f, {549, -562});
     moveTo(picker_, 0.2f, {68, -309});
     moveTo(cotton_, 0.5f, kCottonHome);
-    chain_.arm(step(Cotton));
+    arm(Cotton);
 }
 
 // --------------------------------------------------------- 2, 3: cotton, dot
@@ -648,25 +582,23 @@ void GamePlaySceneTreatment4::scratchDone() {
                              return;
                          }
                          moveTo(cotton_, 0.5f, {130, -400});
-                         cue();
+                         chain_.completionCue();
                          moveTo(dotTube_, 0.5f, kDotTubeHome);
-                         chain_.arm(step(DotTube));
+                         arm(DotTube);
                      }),
                  }));
 }
 
 void GamePlaySceneTreatment4::dotTubeDone() {
-    run(dotTube_, engine::Sequence::create({
-                      move(0.2f, kDotTubeHome),
-                      delay(0.5f),
-                      call([this] { cueHappy(); }),
-                      delay(1.0f),
-                      move(0.2f, {200, -278}),
-                      delay(1.0f),
-                      call([this] { moveTo(plasterGrid_, 0.5f, {68, 254}); }),
-                      delay(0.5f),
-                      call([this] { chain_.setArmed(Plaster, true); }),
-                  }));
+    finishOnTool(step(DotTube), kDotTubeHome, [this] { cueAndHappy(); },
+                 {
+                     delay(1.0f),
+                     move(0.2f, {200, -278}),
+                     delay(1.0f),
+                     call([this] { moveTo(plasterGrid_, 0.5f, {68, 254}); }),
+                     delay(0.5f),
+                     call([this] { chain_.setArmed(Plaster, true); }),
+                 });
 }
 
 // --------------------------------------------------------- 4: the plaster grid
@@ -703,7 +635,7 @@ void GamePlaySceneTreatment4::plasterDone() {
         call([this] { moveTo(stethoTool_, 0.5f, {257, 78}); }),
         call([this] { moveTo(stetho_, 0.5f, {56, 127}); }),
         delay(0.5f),
-        call([this] { chain_.arm(step(Stethoscope)); }),
+        call([this] { arm(Stethoscope); }),
     }));
 }
 
@@ -711,18 +643,16 @@ void GamePlaySceneTreatment4::plasterDone() {
 
 void GamePlaySceneTreatment4::stethoscopeDone() {
     if (stethoTimeline_) stethoTimeline_->gotoFrameAndPause(0);
-    run(stethoTool_, engine::Sequence::create({
-                         move(0.2f, {257, 78}),
-                         delay(0.5f),
-                         call([this] { cue(); }),
-                         delay(1.3f),
-                         move(0.5f, {257, -322}),
-                         call([this] { moveTo(stetho_, 0.5f, {56, -273}); }),
-                         call([this] { moveTo(thermometer_, 0.5f, kThermoHome); }),
-                         call([this] { moveTo(thermoScreen_, 0.5f, {107, 195}); }),
-                         delay(0.5f),
-                         call([this] { chain_.arm(step(Thermometer)); }),
-                     }));
+    finishOnTool(step(Stethoscope), {257, 78}, [this] { chain_.completionCue(); },
+                 {
+                     delay(1.3f),
+                     move(0.5f, {257, -322}),
+                     call([this] { moveTo(stetho_, 0.5f, {56, -273}); }),
+                     call([this] { moveTo(thermometer_, 0.5f, kThermoHome); }),
+                     call([this] { moveTo(thermoScreen_, 0.5f, {107, 195}); }),
+                     delay(0.5f),
+                     call([this] { arm(Thermometer); }),
+                 });
 }
 
 void GamePlaySceneTreatment4::thermometerDropped() {
@@ -754,14 +684,14 @@ void GamePlaySceneTreatment4::thermometerDropped() {
         engine::RotateTo::create(0.1f, 0),
         engine::ScaleTo::create(0.1f, 0.9f),
         move(0.2f, kThermoHome),
-        call([this] { cueHappy(); }),
+        call([this] { cueAndHappy(); }),
         delay(1.5f),
         call([this] { moveTo(thermoScreen_, 0.4f, {107, -205}); }),
         move(0.2f, {183, -321}),
         delay(0.2f),
         call([this] { moveTo(stomach_, 0.5f, {590, 112}); }),
         call([this] { moveTo(scanner_, 0.5f, kScannerHome); }),
-        call([this] { chain_.arm(step(Scanner)); }),
+        call([this] { arm(Scanner); }),
     }));
 }
 
@@ -771,62 +701,56 @@ void GamePlaySceneTreatment4::scannerDone() {
     run(scanner_, engine::Sequence::create({
                       move(0.2f, {127, -316}),
                       delay(0.2f),
-                      call([this] { cueHappy(); }),
+                      call([this] { cueAndHappy(); }),
                       delay(1.3f),
                       call([this] { moveTo(tube_, 0.5f, kTubeHome); }),
                       delay(0.5f),
                       call([this] {
-                          chain_.arm(step(Tube));
+                          arm(Tube);
                           enableSceneTouch();
                       }),
                   }));
 }
 
 void GamePlaySceneTreatment4::tubeDone() {
-    run(tube_, engine::Sequence::create({
-                   move(0.2f, kTubeHome),
-                   delay(0.5f),
-                   call([this] { cueHappy(); }),
-                   delay(0.5f),
-                   delay(0.3f),
-                   move(0.2f, {185, -388}),
-                   call([this] { moveTo(redRemover_, 0.5f, kRedHome); }),
-                   call([this] { chain_.arm(step(RedRemover)); }),
-               }));
+    finishOnTool(step(Tube), kTubeHome, [this] { cueAndHappy(); },
+                 {
+                     delay(0.5f),
+                     delay(0.3f),
+                     move(0.2f, {185, -388}),
+                     call([this] { moveTo(redRemover_, 0.5f, kRedHome); }),
+                     call([this] { arm(RedRemover); }),
+                 });
 }
 
 void GamePlaySceneTreatment4::redRemoverDone() {
-    run(redRemover_, engine::Sequence::create({
-                         move(0.2f, kRedHome),
-                         delay(0.5f),
-                         call([this] { cueHappy(); }),
-                         delay(1.0f),
-                         move(0.8f, {174, -369}),
-                         call([this] { moveTo(stomach_, 0.5f, {590, -388}); }),
-                         delay(0.7f),
-                         call([this] { moveTo(footCleaner_, 0.5f, kFootCleanerHome); }),
-                         call([this] {
-                             chain_.arm(step(FootCleaner));
-                             run(footZoom_, engine::ScaleTo::create(0.4f, 0.7f));
-                             enableSceneTouch();
-                         }),
-                     }));
+    finishOnTool(step(RedRemover), kRedHome, [this] { cueAndHappy(); },
+                 {
+                     delay(1.0f),
+                     move(0.8f, {174, -369}),
+                     call([this] { moveTo(stomach_, 0.5f, {590, -388}); }),
+                     delay(0.7f),
+                     call([this] { moveTo(footCleaner_, 0.5f, kFootCleanerHome); }),
+                     call([this] {
+                         arm(FootCleaner);
+                         run(footZoom_, engine::ScaleTo::create(0.4f, 0.7f));
+                         enableSceneTouch();
+                     }),
+                 });
 }
 
 // --------------------------------------------------- 10, 11: the foot
 
 void GamePlaySceneTreatment4::footCleanerDone() {
     chain_.burstExplosion();
-    run(footCleaner_, engine::Sequence::create({
-                          move(0.2f, kFootCleanerHome),
-                          delay(0.5f),
-                          call([this] { cueHappy(); }),
-                          delay(0.5f),
-                          move(0.2f, {134, -184}),
-                          delay(1.0f),
-                          call([this] { moveTo(bowl_, 0.5f, {169, 115}); }),
-                          call([this] { chain_.arm(step(Cloth)); }),
-                      }));
+    finishOnTool(step(FootCleaner), kFootCleanerHome, [this] { cueAndHappy(); },
+                 {
+                     delay(0.5f),
+                     move(0.2f, {134, -184}),
+                     delay(1.0f),
+                     call([this] { moveTo(bowl_, 0.5f, {169, 115}); }),
+                     call([this] { arm(Cloth); }),
+                 });
 }
 
 void GamePlaySceneTreatment4::clothDone() {
@@ -834,7 +758,7 @@ void GamePlaySceneTreatment4::clothDone() {
                     move(0.4f, kClothHome),
                     delay(0.5f),
                     call([this] {
-                        cueHappy();
+                        cueAndHappy();
                         cloth_->setLocalZOrder(10);
                     }),
                     delay(1.0f),
@@ -847,7 +771,7 @@ void GamePlaySceneTreatment4::clothDone() {
                         if (bottle_) bottle_->setTexture("scenes/treatment3/bottle/0.png");
                     }),
                     call([this] { moveTo(bottle_, 0.5f, kBottleHome); }),
-                    call([this] { chain_.arm(step(Bottle)); }),
+                    call([this] { arm(Bottle); }),
                 }));
 }
 
@@ -859,7 +783,7 @@ void GamePlaySceneTreatment4::pourDone() {
     runAction(engine::Sequence::create({
         call([this] { moveTo(bottle_, 0.5f, kBottleHome); }),
         delay(0.5f),
-        call([this] { cue(); }),
+        call([this] { chain_.completionCue(); }),
         delay(0.8f),
         call([this] { moveTo(bottle_, 0.5f, {141, -254}); }),
         delay(1.0f),
@@ -867,10 +791,10 @@ void GamePlaySceneTreatment4::pourDone() {
             if (pours_ <= kPours - 1) {
                 if (bottle_) bottle_->setTexture("scenes/treatment3/bottle/" + std::to_string(pours_) + ".png");
                 moveTo(bottle_, 0.5f, kBottleHome);
-                chain_.arm(step(Bottle));
+                arm(Bottle);
                 return;
             }
-            chain_.arm(step(Stove));
+            arm(Stove);
             chain_.hint().showAt(kStoveHint);
         }),
     }));
@@ -890,7 +814,7 @@ void GamePlaySceneTreatment4::stoveTapped() {
                             delay(1.2f),
                             move(0.5f, kStirringHome),
                             delay(0.5f),
-                            call([this] { chain_.arm(step(Stirring)); }),
+                            call([this] { arm(Stirring); }),
                         }));
 }
 
@@ -910,32 +834,28 @@ void GamePlaySceneTreatment4::stirringDone() {
     if (bottle_) bottle_->setRotation(0);
     stop(fireParticle_);
     if (stoveButton_) stoveButton_->setScale(0.8f);
-    run(stirringSpoon_, engine::Sequence::create({
-                            move(0.2f, {547, -381}),
-                            delay(0.5f),
-                            call([this] { cue(); }),
-                            delay(0.8f),
-                            call([this] { moveTo(stoveZoom_, 0.5f, {560, -223}); }),
-                            delay(1.0f),
-                            call([this] { moveTo(syrup_, 0.5f, kSyrupHome); }),
-                            call([this] { moveTo(spoon_, 0.5f, kSpoonHome); }),
-                            delay(0.4f),
-                            call([this] { chain_.arm(step(Syrup)); }),
-                        }));
+    finishOnTool(step(Stirring), {547, -381}, [this] { chain_.completionCue(); },
+                 {
+                     delay(0.8f),
+                     call([this] { moveTo(stoveZoom_, 0.5f, {560, -223}); }),
+                     delay(1.0f),
+                     call([this] { moveTo(syrup_, 0.5f, kSyrupHome); }),
+                     call([this] { moveTo(spoon_, 0.5f, kSpoonHome); }),
+                     delay(0.4f),
+                     call([this] { arm(Syrup); }),
+                 });
 }
 
 // ------------------------------------------------ 15 to 17: syrup, spoon, mask
 
 void GamePlaySceneTreatment4::syrupDone() {
-    run(syrup_, engine::Sequence::create({
-                    move(0.2f, kSyrupHome),
-                    delay(0.5f),
-                    call([this] { cueHappy(); }),
-                    delay(1.0f),
-                    move(0.2f, {78, -258}),
-                    delay(0.5f),
-                    call([this] { chain_.arm(step(Spoon)); }),
-                }));
+    finishOnTool(step(Syrup), kSyrupHome, [this] { cueAndHappy(); },
+                 {
+                     delay(1.0f),
+                     move(0.2f, {78, -258}),
+                     delay(0.5f),
+                     call([this] { arm(Spoon); }),
+                 });
 }
 
 void GamePlaySceneTreatment4::spoonDropped() {
@@ -947,14 +867,14 @@ void GamePlaySceneTreatment4::spoonDropped() {
                     call([this] { show(spoonSyrup_, false); }),
                     call([patient] { play(patient, "ani1", true); }),
                     delay(0.2f),
-                    call([this] { cue(); }),
+                    call([this] { chain_.completionCue(); }),
                     move(0.2f, kSpoonHome),
                     delay(0.8f),
                     move(0.2f, {260, -197}),
                     delay(0.8f),
                     call([this] { moveTo(mask_, 0.5f, kMaskHome); }),
                     delay(0.5f),
-                    call([this] { chain_.arm(step(Mask)); }),
+                    call([this] { arm(Mask); }),
                 }));
 }
 
@@ -975,7 +895,7 @@ void GamePlaySceneTreatment4::maskDropped() {
                    }),
                    call([this] { moveTo(mask_, 0.5f, {156, -419}); }),
                    delay(0.5f),
-                   call([this] { cue(); }),
+                   call([this] { chain_.completionCue(); }),
                    delay(0.8f),
                    call([patient] { play(patient, "happy", false); }),
                    delay(1.0f),

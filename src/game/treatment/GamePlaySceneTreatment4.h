@@ -15,12 +15,15 @@
 //
 // then the end sequence that grows the next button (to GamePlaySceneFracture4).
 // The step mechanics (picks, drags, rubs, releases, the completion cue) are
-// the shared tool chain's; this class holds the step records, the scene's own
-// sequences, and the per-patient table.
+// the shared tool chain's and the frame of a chain scene (characters, step
+// numbers, touch orders) is ToolChainScene's; this class declares the steps,
+// writes the scene's own sequences and holds the per-patient table.
 //
 // Touches are tested in fixed orders, every armed step on every touch (see
-// the .cpp). The plaster grid's tick answers only while it is shown, and is
-// tested against the shown button in its own panel's space.
+// the .cpp); touch-began and touch-moved test the scene's own rules (the
+// picker, the stirring, the plaster grid) among the steps. The plaster grid's
+// tick answers only while it is shown, and is tested against the shown button
+// in its own panel's space.
 //
 // Timing: the intro arms the picker 2.5 s after it starts; the patient cries
 // every 4.0 s from the intro until the scene is left (the end does not stop it).
@@ -28,9 +31,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/treatment/Rewards.h"
-#include "game/treatment/ToolStep.h"
-#include "screens/SceneFrame.h"
+#include "game/treatment/ToolChainScene.h"
 
 namespace engine {
 class Node;
@@ -61,7 +62,7 @@ struct Treatment4Patient {
 /// never hands over another).
 const Treatment4Patient& treatment4Patient(int patient);
 
-class GamePlaySceneTreatment4 final : public SceneClass<GamePlaySceneTreatment4> {
+class GamePlaySceneTreatment4 final : public ToolChainSceneOf<GamePlaySceneTreatment4, 4> {
 public:
     ~GamePlaySceneTreatment4() override;
 
@@ -76,39 +77,25 @@ public:
     static constexpr int kPours = 3;
     static constexpr int kPlasters = 6;
 
-    /// The chosen patient's happy reaction (Rewards: area-4 joy sounds).
-    void happyAni();
-
     // ---- what a test looks at ----
-    bool isArmed(Step step) const { return chain_.armed(step); }
-    bool isHeld(Step step) const { return chain_.held(step); }
-    const ToolChain& chain() const { return chain_; }
-    const PatientRewards& rewards() const { return rewards_; }
     int patient() const { return rewards_.patient(); }
     /// Splinters in the basket, scratches cleaned, pours made.
-    int splinters() const { return steps_[Splinters] ? steps_[Splinters]->count : 0; }
+    int splinters() const { return countOf(Splinters); }
     int scratches() const { return scratches_; }
     int pours() const { return pours_; }
     /// Whether the picker holds a splinter.
     bool pickerLoaded() const { return pickerLoaded_; }
-    /// Character 0 is the doctor, 1 to 3 the patients; null outside.
-    engine::Node* characterNode(int index) const;
-    /// The timeline the scene plays on character `index` (its second one).
-    engine::Timeline* characterTimeline(int index) const;
     engine::Timeline* stethoTimeline() const { return stethoTimeline_.get(); }
 
 protected:
-    const SceneRow& frameRow() const override { return sceneRow(SceneKind::Treatment, 4); }
     bool buildOwn() override;
     void introSequence() override;
     bool touchBeganOwn(const TouchPoint& point) override;
     void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
 
 private:
     const Treatment4Patient& patientRow() const { return treatment4Patient(handOver()); }
     void findNodes();
-    void buildCharacters();
     void setUpNodes();
     void addSteps();
 
@@ -138,24 +125,10 @@ private:
     void spoonDropped();
     void maskDropped();
 
-    ToolStep& step(Step s) { return *steps_[size_t(s)]; }
-    void cue();
-    void cueHappy();
-
-    ToolChain chain_;
-    PatientRewards rewards_;
-    std::array<ToolStep*, kSteps + 1> steps_{};  // index 0 unused
-
     int scratches_ = 0;
     int pours_ = 0;
     bool pickerLoaded_ = false;
 
-    struct Character {
-        engine::Node* node = nullptr;
-        engine::RefPtr<engine::Timeline> first;
-        engine::RefPtr<engine::Timeline> played;
-    };
-    std::array<Character, 4> characters_{};
     engine::RefPtr<engine::Timeline> stethoTimeline_;
 
     // The chosen patient's rig.

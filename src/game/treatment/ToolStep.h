@@ -4,8 +4,9 @@
 //
 // A scene declares each step of its chain as a ToolStep record in its
 // ToolChain (in its build step, after chain_.attach(*this) and
-// chain_.hint().build(...)): the tool, the target, the kind of step with its
-// numbers, and the call-backs where the scene's own sequences plug in.
+// chain_.hint().build(...); ToolChainScene::attachChain does both): the tool,
+// the target, the kind of step with its numbers, and the call-backs where the
+// scene's own sequences plug in.
 //
 //     drops_ = &chain_.add({.name = "drops", .kind = StepKind::Rub, .slot = 2,
 //                           .tool = drops, .target = eyeZone, .home = {363, 118},
@@ -16,11 +17,11 @@
 //                           .onDone = [this] { dropsDone(); }});  // its sequence ends in chain_.arm(*next_)
 //
 // Its touch handlers then walk the steps in the scene's own fixed orders, one
-// order per handler:
+// order per handler (ToolChainScene's handlers are these):
 //
 //     bool touchBeganOwn(const TouchPoint& p) override { chain_.began(beganOrder_, p); return true; }
 //     void touchMovedOwn(const TouchPoint& p) override { chain_.moved(movedOrder_, p); }
-//     void touchEndedOwn(const TouchPoint& p) override { chain_.hint().hide(); chain_.ended(movedOrder_); }
+//     void touchEndedOwn(const TouchPoint& p) override { chain_.hint().hide(); chain_.ended(endedOrder_); }
 //
 // A scene with tests of its own between the steps calls began/moved/ended for
 // one step at a time instead. Every step in an order is visited on every

@@ -16,12 +16,8 @@
 #include "game/toolstep/ChainScene.h"
 #include "hosts/headless/SceneQuery.h"
 #include "support/GameHarness.h"
-
-inline headless::HostOptions chainHostOptions() {
-    headless::HostOptions o;
-    o.draw = false;
-    return o;
-}
+#include "tests/game/selection/StagedScene.h"
+#include "tests/game/toolstep/ChainPlay.h"
 
 class ChainTest : public ::testing::Test {
 protected:
@@ -39,17 +35,14 @@ protected:
         game.store().setIntegerForKey("charS", patient);
         engine::Director& director = game.context().director();
         game.advanceUntil([&] { return !director.isInTransition(); }, 5);
-        engine::Scene* next = ChainScene::createScene();
-        director.replaceScene(next, 0.5f);
-        game.advanceUntil([&] { return director.getRunningScene() == next && !director.isInTransition(); }, 5);
-        scene = dynamic_cast<ChainScene*>(headless::sceneLayer(director.getRunningScene()));
+        scene = stageScene<ChainScene>(game, ChainScene::createScene());
         ASSERT_NE(scene, nullptr);
         ASSERT_GE(scene->introTime(), 0);
     }
 
     double now() const { return game.context().director().getTime(); }
 
-    static engine::Vec2 centre(const engine::Node* node) { return headless::nodeCentre(*node); }
+    static engine::Vec2 centre(const engine::Node* node) { return centreOf(node); }
 
     /// Frames until `step` is armed (at most `timeout` seconds).
     bool advanceUntilArmed(const ToolStep& step, double timeout = 5) {
@@ -59,24 +52,12 @@ protected:
     /// Presses on the step's tool and moves to its target's centre until the
     /// step is no longer armed or `maxMoves` moves were made; returns the moves.
     int rubUntilDone(const ToolStep& step, int maxMoves) {
-        game.press(centre(step.tool));
-        int moves = 0;
-        while (moves < maxMoves && scene->chain().isArmed(step)) {
-            game.move(centre(step.target));
-            ++moves;
-        }
-        return moves;
+        return ::rubUntilDone(game, scene->chain(), step, maxMoves);
     }
 
     /// The effect files played from event `from` on.
-    std::vector<std::string> effectsSince(size_t from) const {
-        std::vector<std::string> files;
-        const auto& events = game.audio().events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::PlayEffect) files.push_back(events[i].file);
-        return files;
-    }
-    size_t audioMark() const { return game.audio().events().size(); }
+    std::vector<std::string> effectsSince(size_t from) const { return ::effectsSince(game, from); }
+    size_t audioMark() const { return ::audioMark(game); }
     /// Whether a stop of all effects was asked from event `from` on.
     bool effectsStoppedSince(size_t from) const {
         const auto& events = game.audio().events();
@@ -85,6 +66,6 @@ protected:
         return false;
     }
 
-    GameHarness game{chainHostOptions()};
+    GameHarness game{undrawnHost()};
     ChainScene* scene = nullptr;
 };

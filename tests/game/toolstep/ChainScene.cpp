@@ -25,8 +25,7 @@ const SceneRow& ChainScene::chainRow() {
 engine::Node* ChainScene::node(const std::string& name) const { return engine::findNode(layoutRoot(), name); }
 
 bool ChainScene::buildOwn() {
-    chain_.attach(*this);
-    chain_.hint().build(layoutRoot(), "test_indication.csb", true);
+    attachChain("test_indication.csb");
     tickBook_.build(layoutRoot(), "test_tickbook.csb");
     patientTimeline_ = engine::createTimeline("test_patient.csb");
     node("patient")->runAction(patientTimeline_);
@@ -36,15 +35,10 @@ bool ChainScene::buildOwn() {
     return true;
 }
 
-void ChainScene::finishOnTool(ToolStep& step, ToolStep* next) {
+void ChainScene::finishAndArm(ToolStep& step, ToolStep* next) {
     noteDone(step);
-    step.tool->runAction(engine::Sequence::create({engine::MoveTo::create(0.2f, step.home), engine::DelayTime::create(0.5f),
-                                                   engine::CallFunc::create([this] {
-                                                       chain_.completionCue();
-                                                       happyAni();
-                                                   }),
-                                                   engine::DelayTime::create(0.5f),
-                                                   engine::CallFunc::create([this, next] { chain_.arm(*next); })}));
+    finishOnTool(step, step.home, [this] { cueAndHappy(); },
+                 {engine::DelayTime::create(0.5f), engine::CallFunc::create([this, next] { chain_.arm(*next); })});
 }
 
 void ChainScene::declareSteps() {
@@ -77,7 +71,7 @@ void ChainScene::declareSteps() {
                         .arming = StepPulse{0.5f, 0.5f, 0.4f},
                         .release = StepPulse{0.4f, 0.5f, 0.4f},
                         .hintOffset = Vec2{-10, -60},
-                        .onDone = [this] { finishOnTool(*drop, rub); }});
+                        .onDone = [this] { finishAndArm(*drop, rub); }});
 
     rub = &chain_.add({.name = "rub",
                        .kind = StepKind::Rub,
@@ -93,7 +87,7 @@ void ChainScene::declareSteps() {
                        .pose = ContactPose{180, 0},
                        .overlays = {{node("dirt"), false}, {node("shine"), true}},
                        .particles = {particle("rubParticle")},
-                       .onDone = [this] { finishOnTool(*rub, scan); }});
+                       .onDone = [this] { finishAndArm(*rub, scan); }});
 
     scan = &chain_.add({.name = "scan",
                         .kind = StepKind::Rub,
@@ -107,7 +101,7 @@ void ChainScene::declareSteps() {
                         .increment = 0.004,
                         .loopSound = "sounds/x-ray.mp3",
                         .overlays = {{node("scanView"), true}},
-                        .onDone = [this] { finishOnTool(*scan, listen); }});
+                        .onDone = [this] { finishAndArm(*scan, listen); }});
 
     listen = &chain_.add({.name = "listen",
                           .kind = StepKind::Rub,
@@ -120,7 +114,7 @@ void ChainScene::declareSteps() {
                           .hintOffset = Vec2{-10, -110},
                           .increment = 0.009,
                           .loopSound = "stethoscope.mp3",
-                          .onDone = [this] { finishOnTool(*listen, picker); }});
+                          .onDone = [this] { finishAndArm(*listen, picker); }});
 
     picker = &chain_.add({.name = "picker",
                           .kind = StepKind::CountedDrop,
@@ -157,8 +151,7 @@ void ChainScene::declareSteps() {
                              noteDone(*germs);
                              runAction(engine::Sequence::create({engine::DelayTime::create(0.5f),
                                                                  engine::CallFunc::create([this] {
-                                                                     chain_.completionCue();
-                                                                     happyAni();
+                                                                     cueAndHappy();
                                                                      chain_.arm(*choice);
                                                                      enableSceneTouch();
                                                                  })}));
@@ -175,8 +168,7 @@ void ChainScene::declareSteps() {
                           .displays = {sprite("display")},
                           .onDone = [this] {
                               noteDone(*choice);
-                              chain_.completionCue();
-                              happyAni();
+                              cueAndHappy();
                               node("grid")->runAction(engine::MoveTo::create(0.2f, {-343, 220}));
                               runAction(engine::Sequence::create(
                                   {engine::DelayTime::create(0.5f),
@@ -192,8 +184,7 @@ void ChainScene::declareSteps() {
                                    {node("part3"), node("slot3"), {250, 40}}},
                          .onDone = [this] {
                              noteDone(*parts);
-                             chain_.completionCue();
-                             happyAni();
+                             cueAndHappy();
                              runAction(engine::Sequence::create(
                                  {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
                                       if (endWithGrowth)
@@ -205,6 +196,7 @@ void ChainScene::declareSteps() {
 
     beganOrder_ = {weigh, drop, rub, scan, listen, picker, germs, choice, parts};
     movedOrder_ = {drop, rub, scan, listen, parts, choice, picker};
+    endedOrder_ = movedOrder_;
 }
 
 void ChainScene::introSequence() {
@@ -213,16 +205,4 @@ void ChainScene::introSequence() {
     rewards_.startCryLoop();
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { chain_.arm(*weigh); })}));
-}
-
-bool ChainScene::touchBeganOwn(const TouchPoint& point) {
-    chain_.began(beganOrder_, point);
-    return true;
-}
-
-void ChainScene::touchMovedOwn(const TouchPoint& point) { chain_.moved(movedOrder_, point); }
-
-void ChainScene::touchEndedOwn(const TouchPoint&) {
-    chain_.hint().hide();
-    chain_.ended(movedOrder_);
 }

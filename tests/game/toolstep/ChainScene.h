@@ -3,24 +3,20 @@
 // treatment scene declares and drives its own: a timed tap, an instant drop,
 // three rubs (0.01, 0.004, 0.009), a pick-and-drop counter, a tap counter, a
 // choice grid with tick button and a row of parts, then an end sequence.
-// Layout "test_chain.csb" in this folder's assets.
+// Layout "test_chain.csb" in this folder's assets. Its touch handlers are the
+// chain scenes' own (ToolChainScene), walking the orders declareSteps sets.
 #include <string>
+#include <vector>
 
-#include "game/treatment/Rewards.h"
-#include "game/treatment/ToolStep.h"
-#include "screens/SceneFrame.h"
+#include "game/treatment/ToolChainScene.h"
 
-class ChainScene : public SceneClass<ChainScene> {
+class ChainScene : public ToolChainSceneOf<ChainScene, 3> {
 public:
     /// The end sequence the next scene made runs after its last step.
     static inline bool endWithGrowth = true;
     /// The row of every ChainScene (kind treatment, area 3, patient "charS").
     static const SceneRow& chainRow();
 
-    void happyAni() { rewards_.happyAni(); }
-
-    ToolChain& chain() { return chain_; }
-    PatientRewards& rewards() { return rewards_; }
     TickBook& tickBook() { return tickBook_; }
     engine::Timeline* patientTimeline() const { return patientTimeline_; }
     /// Director time when the intro ran.
@@ -37,22 +33,16 @@ protected:
     const SceneRow& frameRow() const override { return chainRow(); }
     bool buildOwn() override;
     void introSequence() override;
-    bool touchBeganOwn(const TouchPoint& point) override;
-    void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
 
 private:
     void declareSteps();
     /// `tool` moves home in 0.2 s, then after 0.5 s the cue and happyAni, then
     /// `next` is armed.
-    void finishOnTool(ToolStep& step, ToolStep* next);
+    void finishAndArm(ToolStep& step, ToolStep* next);
     void noteDone(const ToolStep& step) { done_.push_back(step.name); }
 
-    ToolChain chain_;
-    PatientRewards rewards_;
     TickBook tickBook_;
     engine::Timeline* patientTimeline_ = nullptr;
-    StepOrder beganOrder_, movedOrder_;
     double introTime_ = -1;
     std::vector<std::string> done_;
 };

@@ -19,14 +19,9 @@
 #include "hosts/headless/SceneQuery.h"
 #include "support/GameHarness.h"
 #include "tests/game/selection/StagedScene.h"
+#include "tests/game/toolstep/ChainPlay.h"
 
 using Treat2 = GamePlaySceneTreatment2;
-
-inline headless::HostOptions quietHost() {
-    headless::HostOptions o;
-    o.draw = false;
-    return o;
-}
 
 class Treatment2Test : public ::testing::Test {
 protected:
@@ -46,7 +41,7 @@ protected:
 
     engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
     engine::Node* tool(Treat2::Step s) const { return scene->step(s).tool; }
-    static engine::Vec2 centre(const engine::Node* n) { return headless::nodeCentre(*n); }
+    static engine::Vec2 centre(const engine::Node* n) { return centreOf(n); }
 
     bool untilArmed(Treat2::Step s, double timeout = 8) {
         return game.advanceUntil([&] { return scene->isArmed(s); }, timeout);
@@ -63,32 +58,17 @@ protected:
     /// disarmed or `maxMoves` moves were made; then lets go. Returns the moves.
     int rub(Treat2::Step s, int maxMoves = 400) {
         const engine::Node* target = scene->step(s).target;
-        game.press(centre(tool(s)));
-        int moves = 0;
-        while (moves < maxMoves && scene->isArmed(s)) {
-            game.move(centre(target));
-            ++moves;
-        }
+        int moves = rubUntilDone(game, scene->chain(), scene->step(s), maxMoves);
         game.release(centre(target));
         return moves;
     }
 
     /// Carries the step's tool onto its target and lets go there.
-    void dropOnTarget(Treat2::Step s) {
-        game.press(centre(tool(s)));
-        game.move(centre(scene->step(s).target));
-        game.release(centre(scene->step(s).target));
-    }
+    void dropOnTarget(Treat2::Step s) { dragOnto(game, tool(s), scene->step(s).target); }
 
     /// The effect files played from audio event `from` on.
-    std::vector<std::string> effectsSince(size_t from) const {
-        std::vector<std::string> files;
-        const auto& events = game.audio().events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::PlayEffect) files.push_back(events[i].file);
-        return files;
-    }
-    size_t audioMark() const { return game.audio().events().size(); }
+    std::vector<std::string> effectsSince(size_t from) const { return ::effectsSince(game, from); }
+    size_t audioMark() const { return ::audioMark(game); }
     static bool hasPrefix(const std::vector<std::string>& files, const std::string& prefix) {
         return std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f.rfind(prefix, 0) == 0; });
     }
@@ -99,7 +79,7 @@ protected:
     /// Whether a touch at `p` gets past the frame's gate and busy flag.
     bool touchTaken(engine::Vec2 p) { return claims(game, scene, p); }
 
-    GameHarness game{quietHost()};
+    GameHarness game{undrawnHost()};
     Treat2* scene = nullptr;
     double t0 = 0;
 };

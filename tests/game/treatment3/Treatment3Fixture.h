@@ -15,14 +15,9 @@
 #include "framework/SettingsKeys.h"
 #include "game/treatment/GamePlaySceneTreatment3.h"
 #include "tests/game/selection/StagedScene.h"
+#include "tests/game/toolstep/ChainPlay.h"
 
 using Step = GamePlaySceneTreatment3::Step;
-
-inline headless::HostOptions treatment3HostOptions() {
-    headless::HostOptions o;
-    o.draw = false;
-    return o;
-}
 
 class Treatment3Test : public ::testing::Test {
 protected:
@@ -113,36 +108,19 @@ protected:
     /// Presses on the tool and moves onto its target until the step is done
     /// (at most `maxMoves`), then lifts the finger; returns the moves made.
     int rub(Step s, int maxMoves = 400) {
-        const ToolStep& st = step(s);
-        game.press(centreOf(st.tool));
-        int moves = 0;
-        while (moves < maxMoves && armed(s)) {
-            game.move(centreOf(st.target));
-            ++moves;
-        }
-        game.release(centreOf(st.target));
+        int moves = rubUntilDone(game, scene->chain(), step(s), maxMoves);
+        game.release(centreOf(step(s).target));
         return moves;
     }
 
     void dropOnTarget(Step s) { dragInto(step(s).tool, step(s).target); }
+    void dragInto(engine::Node* from, engine::Node* to) { dragOnto(game, from, to); }
 
-    void dragInto(engine::Node* from, engine::Node* to) {
-        game.press(centreOf(from));
-        game.move(centreOf(to));
-        game.release(centreOf(to));
-    }
-
-    size_t audioMark() const { return game.audio().events().size(); }
+    size_t audioMark() const { return ::audioMark(game); }
     /// How often `file` was started from event `from` on.
-    int plays(const std::string& file, size_t from = 0) const {
-        int n = 0;
-        const auto& events = game.audio().events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::PlayEffect && events[i].file == file) ++n;
-        return n;
-    }
+    int plays(const std::string& file, size_t from = 0) const { return ::plays(game, file, from); }
 
-    GameHarness game{treatment3HostOptions()};
+    GameHarness game{undrawnHost()};
     GamePlaySceneTreatment3* scene = nullptr;
     double introStart = 0;
 };

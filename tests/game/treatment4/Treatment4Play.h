@@ -14,16 +14,11 @@
 #include "framework/SettingsKeys.h"
 #include "game/treatment/GamePlaySceneTreatment4.h"
 #include "tests/game/selection/StagedScene.h"
+#include "tests/game/toolstep/ChainPlay.h"
 
 class Treatment4Play : public ::testing::Test {
 protected:
     using Step = GamePlaySceneTreatment4::Step;
-
-    static headless::HostOptions quiet() {
-        headless::HostOptions options;
-        options.draw = false;
-        return options;
-    }
 
     /// Boots, stores "charS" = `patient` and stages the scene; t0 is when its
     /// intro started.
@@ -176,7 +171,7 @@ protected:
         return int(std::count(played.begin(), played.end(), file));
     }
 
-    GameHarness game{quiet()};
+    GameHarness game{undrawnHost()};
     GamePlaySceneTreatment4* scene = nullptr;
     double t0 = 0;
     engine::Vec2 finger{};

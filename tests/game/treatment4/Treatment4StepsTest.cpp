@@ -173,9 +173,8 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::copy(headless::HostOptions::defaultAssetDir(), dir, std::filesystem::copy_options::recursive);
         std::ofstream(dir / "scenes" / file, std::ios::trunc) << "{ \"root\": [ damaged";
-        headless::HostOptions options;
+        headless::HostOptions options = undrawnHost();
         options.assetDir = dir.string();
-        options.draw = false;
         game = std::make_unique<GameHarness>(options);
         game->boot();
     }
