@@ -42,6 +42,9 @@ public:
     std::string fullPathForFilename(const std::string& name);
     /// Whether `name` resolves to an existing file (nothing is logged).
     bool isFileExist(const std::string& name) const;
+    /// The file `name` resolves to, or "" when none exists; nothing is logged,
+    /// for callers that report a missing file in their own words.
+    std::string findFullPath(const std::string& name) const { return resolve(name); }
     /// Whole contents of the file `name` resolves to; "" (empty) when it is
     /// missing or cannot be read (logged in one line).
     std::string getStringFromFile(const std::string& name);

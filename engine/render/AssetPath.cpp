@@ -10,9 +10,8 @@ namespace engine {
 std::string findAssetPath(const std::string& name) {
     if (name.empty()) return "";
     FileUtils* fu = FileUtils::getInstance();
-    // Checked first so that a missing file is reported once, by the caller.
-    if (!fu || !fu->isFileExist(name)) return "";
-    return fu->fullPathForFilename(name);
+    // Quiet: a missing file is reported once, by the caller.
+    return fu ? fu->findFullPath(name) : "";
 }
 
 bool readAssetText(const std::string& name, std::string& out, std::string& error) {

@@ -35,6 +35,16 @@ struct Cache {
     std::vector<long> http;
 };
 
+/// The settings of a promoted exit popup: the list, its picture ready, HTTP 200.
+Cache promotedExit(const std::string& exitList) {
+    Cache cache;
+    cache.exitList = exitList;
+    cache.exitReady = true;
+    cache.exitPath = "picture";
+    cache.http = {200};
+    return cache;
+}
+
 const std::string kNineItems =
     "flag1=on|flag2=on|useCase=3|load=6|show=4|ids=com.t.one,com.t.two,com.t.three,com.t.four|x=7|ad=com.ad.app|y=9";
 
@@ -320,12 +330,7 @@ TEST_F(PromotionTest, PromotedExitPopupCells) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        Cache cache;
-        cache.exitList = "<ids>com.e.one,com.e.two,com.e.three,com.e.four</ids><img>http://x/y.png</img>";
-        cache.exitReady = true;
-        cache.exitPath = "picture";
-        cache.http = {200};
-        titleWith(cache);
+        titleWith(promotedExit("<ids>com.e.one,com.e.two,com.e.three,com.e.four</ids><img>http://x/y.png</img>"));
         mainAd* ad = promotion();
         ASSERT_TRUE(ad->isPromotedExit());
         game.advance(4.0);  // the start-up lock is over
@@ -359,12 +364,7 @@ TEST_F(PromotionTest, ExitPopupRateAndBadIds) {
         {0, Rate, {storelinks::ratePage()}},
     };
     for (const auto& t : taps) {
-        Cache cache;
-        cache.exitList = "<ids>com.e.one?x=1,com.e.two</ids>";
-        cache.exitReady = true;
-        cache.exitPath = "picture";
-        cache.http = {200};
-        titleWith(cache);
+        titleWith(promotedExit("<ids>com.e.one?x=1,com.e.two</ids>"));
         mainAd* ad = promotion();
         ASSERT_TRUE(ad->isPromotedExit());
         EXPECT_EQ(ad->exitIds(), (std::array<std::string, 4>{"com.e.one?x=1", "com.e.two</ids>", "", ""}));
@@ -396,9 +396,7 @@ TEST_F(PromotionTest, ExitPopupFallsBackToThePlainOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Cache cache;
-        cache.exitList = "<ids>com.e.one,com.e.two,com.e.three,com.e.four</ids>";
-        cache.exitReady = true;
+        Cache cache = promotedExit("<ids>com.e.one,com.e.two,com.e.three,com.e.four</ids>");
         cache.exitPath = c.exitPath;
         cache.http = {c.status};
         if (std::string(c.exitPath) == "small") {
