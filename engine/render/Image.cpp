@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/PictureHeader.h"
 
 namespace engine {
 
@@ -39,6 +40,7 @@ bool savePng(const Image& image, const std::string& path) {
 
 bool loadImage(const std::string& path, Image& out) {
     out = Image();
+    if (!pictureFitsLimits(path)) return false;
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
