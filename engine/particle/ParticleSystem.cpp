@@ -35,6 +35,13 @@ bool color(json_t* obj, const char* key, Color4F& out, std::string& error) {
     return true;
 }
 
+// The largest edge a particle of `d` can reach.
+double largestSize(const ParticleDesc& d) {
+    double start = std::fabs(double(d.startSize)) + std::fabs(double(d.startSizeVar));
+    double end = d.endSize == -1 ? start : std::fabs(double(d.endSize)) + std::fabs(double(d.endSizeVar));
+    return std::max(start, end);
+}
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
@@ -84,6 +91,9 @@ bool parseParticleDesc(const std::string& text, const std::string& file, Particl
     else if (!(d.duration >= 0) && d.duration != -1) error = "'duration' is neither -1 nor >= 0";
     else if (!(d.life > 0)) error = "'life' is not above 0";
     else if (d.emissionRate == 0 && d.burst == 0) error = "neither 'emissionRate' nor 'burst' emits anything";
+    else if (double largest = largestSize(d); double(d.maxParticles) * largest * largest > kMaxParticleFill)
+        error = "'maxParticles' " + std::to_string(d.maxParticles) + " of size up to " + std::to_string(int(largest)) +
+                " would cover more than " + std::to_string(int(kMaxParticleFill)) + " square units a frame";
     return error.empty();
 }
 
