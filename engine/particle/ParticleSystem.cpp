@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
@@ -91,9 +92,12 @@ bool parseParticleDesc(const std::string& text, const std::string& file, Particl
     else if (!(d.duration >= 0) && d.duration != -1) error = "'duration' is neither -1 nor >= 0";
     else if (!(d.life > 0)) error = "'life' is not above 0";
     else if (d.emissionRate == 0 && d.burst == 0) error = "neither 'emissionRate' nor 'burst' emits anything";
-    else if (double largest = largestSize(d); double(d.maxParticles) * largest * largest > kMaxParticleFill)
-        error = "'maxParticles' " + std::to_string(d.maxParticles) + " of size up to " + std::to_string(int(largest)) +
-                " would cover more than " + std::to_string(int(kMaxParticleFill)) + " square units a frame";
+    else if (double largest = largestSize(d); double(d.maxParticles) * largest * largest > kMaxParticleFill) {
+        char line[160];
+        std::snprintf(line, sizeof line, "'maxParticles' %d of size up to %g would cover more than %g square units a frame",
+                      d.maxParticles, largest, kMaxParticleFill);
+        error = line;
+    }
     return error.empty();
 }
 

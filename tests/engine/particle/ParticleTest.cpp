@@ -95,6 +95,7 @@ TEST_F(ParticleTest, AMissingOrDamagedFileYieldsAnInertSystemAndOneLine) {
         {"spin.plist", R"({ "endSpin": -4e38 })", "line 1: -4e38 is outside"},
         // All particles at their largest may cover the screen once a frame, no more.
         {"fill.plist", R"({ "maxParticles": 10000, "startSize": 3000 })", "square units"},
+        {"giant.plist", R"({ "maxParticles": 1, "startSize": 3e38 })", "size up to 3e+38"},
         {"fill-var.plist", R"({ "maxParticles": 600, "startSize": 32, "startSizeVar": 1 })", "square units"},
         {"fill-end.plist", R"({ "maxParticles": 1000, "startSize": 1, "endSize": 25, "endSizeVar": 1 })", "square units"},
     };
