@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SequenceSteps.h"
+#include "framework/Steps.h"
 
 using steps::call;
 using steps::seq;
