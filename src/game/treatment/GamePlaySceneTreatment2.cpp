@@ -125,18 +125,6 @@ void show(engine::Node* node, bool on) {
     if (node) node->setVisible(on);
 }
 
-/// The node at `path` below `from`, each name looked up below the one before;
-/// a missing name is logged by the lookup and gives null.
-engine::Node* alongPath(engine::Node* from, std::string_view path) {
-    engine::Node* node = from;
-    while (node && !path.empty()) {
-        size_t cut = path.find('/');
-        node = engine::findNode(node, std::string(path.substr(0, cut)));
-        path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
-    }
-    return node;
-}
-
 /// A step whose tool rests at `home` and pulses with `pulse` when armed and
 /// after a release, and whose pick shows the hint hand at the target plus `hint`.
 ToolStep pulsedStep(const char* name, StepKind kind, engine::Node* tool, engine::Node* target, Vec2 home,
@@ -302,11 +290,11 @@ void GamePlaySceneTreatment2::findNodes() {
     const Treatment2Patient& row = patient();
     engine::Node* me = patientNode();
     for (int i = 0; i < kSplinters; ++i)
-        n.splinters[size_t(i)] = child(alongPath(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
-    engine::Node* honeyBone = alongPath(me, row.honeyBone);
+        n.splinters[size_t(i)] = child(childAlong(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
+    engine::Node* honeyBone = childAlong(me, row.honeyBone);
     n.honey = child(honeyBone, "honey");
     n.redness = child(honeyBone, "redness");
-    n.ribbon = child(alongPath(me, row.ribbonBone), "ribbon");
+    n.ribbon = child(childAlong(me, row.ribbonBone), "ribbon");
 }
 
 void GamePlaySceneTreatment2::settleNodes() {
