@@ -7,12 +7,17 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/Steps.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
 
 namespace {
 
 using engine::Vec2;
 using F2 = GamePlaySceneFracture2;
+using steps::call;
+using steps::moveTo;
+using steps::run;
+using steps::wait;
 
 constexpr Fracture2Patient kPatients[] = {
     {.name = "unicorn", .mouthZone = {389, 367}, .mouthPoint = {320, 370}, .injectionCry = "rabbitEff1.mp3"},
@@ -48,12 +53,8 @@ constexpr Vec2 kInjectionHome{122, 52};
 
 // Where tools, props and views come in and go.
 constexpr Vec2 kTorchAway{168, -395};
-constexpr Vec2 kBasketIn{549, 62};
 constexpr Vec2 kBasketAway{549, -362};
-constexpr Vec2 kPickerOverBasket{426, 131};
 constexpr Vec2 kPickerAway{125, -300};
-constexpr Vec2 kSplinterInBasket{50, 200};
-constexpr Vec2 kSplinterFall{0, -100};
 constexpr Vec2 kMagnifierOnTeeth{584, 215};
 constexpr Vec2 kMagnifierAway{197, -112};
 constexpr Vec2 kTongueCleanerAway{171, -126};
@@ -99,24 +100,6 @@ constexpr Vec2 kHintMouth{-10, -50};
 
 std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 
-engine::FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
-engine::FiniteTimeAction* moveTo(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }
-engine::FiniteTimeAction* then(std::function<void()> f) { return engine::CallFunc::create(std::move(f)); }
-/// A call-back that slides `node` to `to` in `seconds`.
-engine::FiniteTimeAction* slide(engine::Node* node, Vec2 to, float seconds = kComeIn) {
-    return then([node, to, seconds] {
-        if (node) node->runAction(engine::MoveTo::create(seconds, to));
-    });
-}
-/// A call-back that scales `node` to `scale` in `seconds`.
-engine::FiniteTimeAction* zoom(engine::Node* node, float scale, float seconds) {
-    return then([node, scale, seconds] {
-        if (node) node->runAction(engine::ScaleTo::create(seconds, scale));
-    });
-}
-void run(engine::Node* node, std::vector<engine::FiniteTimeAction*> steps) {
-    if (node) node->runAction(engine::Sequence::create(steps));
-}
 void show(engine::Node* node, bool on) {
     if (node) node->setVisible(on);
 }
@@ -185,8 +168,6 @@ constexpr NodeReset kResets[] = {
     {"dustEar", "earParticle", Reset::Stop},
     {nullptr, "dummyBp", Reset::Keep},
     {nullptr, "bpTool", Reset::Keep},
-    {"picker", "wood", Reset::Hide},
-    {"basket", "wood_0", Reset::Hide},
     {"magnifier", "germParticle", Reset::Stop},
     {"zoomInMouth", "tongue", Reset::Show},
     {"zoomInMouth", "dustTongue", Reset::Show},
@@ -210,7 +191,6 @@ const Fracture2Patient& fracture2Patient(int charS) { return patientRowOf(kPatie
 
 struct GamePlaySceneFracture2::Nodes {
     engine::Node *mouth, *torch, *torchSpot;
-    engine::Node *picker, *pickerWood, *basket, *basketWood;
     std::array<engine::Node*, kSplinters> splinterZones, mouthSplinters;
     engine::Node *magnifier, *teeth;
     std::array<engine::Node*, kGerms> germs;
@@ -258,6 +238,7 @@ bool GamePlaySceneFracture2::buildOwn() {
     const Treatment2Patient& rig2 = treatment2Patient(2);
     const Treatment2Patient& rig3 = treatment2Patient(3);
     buildCharacters({kDoctorRig, rig1.rig, rig2.rig, rig3.rig});
+    picker_.build(layoutRoot(), kPickerHome);
     findNodes();
     settleNodes();
     declareFirstSteps();
@@ -276,10 +257,6 @@ void GamePlaySceneFracture2::findNodes() {
     n.mouth = find("zoomInMouth");
     n.torch = find("torch");
     n.torchSpot = find("torch_0");
-    n.picker = find("picker");
-    n.pickerWood = child(n.picker, "wood");
-    n.basket = find("basket");
-    n.basketWood = child(n.basket, "wood_0");
     for (int k = 0; k < kSplinters; ++k) {
         n.splinterZones[size_t(k)] = find(numbered("dummyWood", k + 1));
         n.mouthSplinters[size_t(k)] = child(n.mouth, numbered("wood", k + 1));
@@ -358,12 +335,23 @@ void GamePlaySceneFracture2::settleNodes() {
         engine::Node* node = child(r.parent ? child(root, r.parent) : root, r.name);
         if (!node) continue;
         switch (r.reset) {
-            case Reset::Keep: break;
-            case Reset::Hide: node->setVisible(false); break;
-            case Reset::Show: node->setVisible(true); break;
-            case Reset::Stop: stop(dynamic_cast<engine::ParticleSystem*>(node)); break;
-            case Reset::ScaleZero: node->setScale(0); break;
-            case Reset::OverBowl: node->setLocalZOrder(kBasketZ); break;
+            case Reset::Keep:
+                break;
+            case Reset::Hide:
+                node->setVisible(false);
+                break;
+            case Reset::Show:
+                node->setVisible(true);
+                break;
+            case Reset::Stop:
+                stop(dynamic_cast<engine::ParticleSystem*>(node));
+                break;
+            case Reset::ScaleZero:
+                node->setScale(0);
+                break;
+            case Reset::OverBowl:
+                node->setLocalZOrder(kBasketZ);
+                break;
         }
     }
 
@@ -381,8 +369,7 @@ void GamePlaySceneFracture2::settleNodes() {
     workingTimeline_->gotoFrameAndPause(kWorkingRestFrame);
     show(n.working, false);
     engine::Node* panel = child(root, "btns");
-    for (int i = 0; i < 4; ++i)
-        stop(childAs<engine::ParticleSystem>(child(panel, numbered("btn_", i)), "part"));
+    for (int i = 0; i < 4; ++i) stop(childAs<engine::ParticleSystem>(child(panel, numbered("btn_", i)), "part"));
 
     for (int k = 0; k < kSplinters; ++k) {
         if (engine::Node* zone = n.splinterZones[size_t(k)]) {
@@ -419,22 +406,22 @@ void GamePlaySceneFracture2::declareFirstSteps() {
         // Where the torch's place is at the moment of the drop.
         Vec2 spot = n.torchSpot ? n.torchSpot->getPosition() : kTorchHome;
         float angle = n.torchSpot ? n.torchSpot->getRotation() : 0;
-        run(n.torch, {moveTo(0.4f, spot), engine::RotateTo::create(0.4f, angle), wait(0.1f),
-                      then([this] { show(n_->torch, false); }), then([this] { show(n_->torchSpot, true); }),
-                      then([this] { chain_.completionCue(); }), wait(0.5f), moveTo(0.2f, kTorchAway),
-                      slide(n.picker, kPickerHome), wait(1.0f), then([this] { arm(Picker); })});
+        run(n.torch, {moveTo(0.4f, spot), steps::rotateTo(0.4f, angle), wait(0.1f),
+                      call([this] { show(n_->torch, false); }), call([this] { show(n_->torchSpot, true); }),
+                      call([this] { chain_.completionCue(); }), wait(0.5f), moveTo(0.2f, kTorchAway),
+                      steps::moveNodeTo(picker_.picker, kComeIn, kPickerHome), wait(1.0f), call([this] { arm(Picker); })});
     };
     addStep(Torch, std::move(torch));
 
     // 2. The picker pulls the three splinters, in order, and drops each into the basket.
-    ToolStep picker = pulsedStep("picker", StepKind::CountedDrop, n.picker, n.basket, kPickerHome, kPickerPulse,
-                                 kHintSplinter);
+    ToolStep picker =
+        pulsedStep("picker", StepKind::CountedDrop, picker_.picker, picker_.basket, kPickerHome, kPickerPulse, kHintSplinter);
     picker.dropSound = "";
     picker.limit = kSplinters - 2;
     picker.pickups = {n.splinterZones.begin(), n.splinterZones.end()};
     picker.carryHint = kBasketHint;
-    picker.onTake = [this](int i) { takeSplinter(i); };
-    picker.onDrop = [this](int) { splinterDropped(); };
+    picker.onTake = [this](int i) { picker_.pull(*this, step(Picker), n_->mouthSplinters[size_t(i)]); };
+    picker.onDrop = [this](int) { picker_.drop(*this, step(Picker)); };
     picker.onDone = [this] { splintersDone(); };
     addStep(Picker, std::move(picker));
 
@@ -442,12 +429,12 @@ void GamePlaySceneFracture2::declareFirstSteps() {
     ToolStep magnifier =
         pulsedStep("magnifier", StepKind::Drop, n.magnifier, n.teeth, kMagnifierHome, kLensPulse, kHintHigh);
     magnifier.onDone = [this] {
-        run(n_->magnifier, {moveTo(0.4f, kMagnifierOnTeeth), engine::ScaleTo::create(0.3f, 1.0f),
-                            engine::RotateTo::create(0.3f, 0), then([this] {
-                                show(n_->tongue, true);
-                                show(n_->dustTongue, true);
-                            }),
-                            wait(0.2f), then([this] { arm(Germs); })});
+        run(n_->magnifier,
+            {moveTo(0.4f, kMagnifierOnTeeth), steps::scaleTo(0.3f, 1.0f), steps::rotateTo(0.3f, 0), call([this] {
+                 show(n_->tongue, true);
+                 show(n_->dustTongue, true);
+             }),
+             wait(0.2f), call([this] { arm(Germs); })});
     };
     addStep(Magnifier, std::move(magnifier));
 
@@ -458,10 +445,12 @@ void GamePlaySceneFracture2::declareFirstSteps() {
                             .targets = {n.germs.begin(), n.germs.end()},
                             .onDone = [this] {
                                 engine::Node* lens = n_->magnifier;
-                                run(lens, {wait(0.6f), then([this] { cueAndHappy(); }), wait(1.5f),
-                                           slide(lens, kMagnifierHome), zoom(lens, kMagnifierAwayScale, 0.2f),
-                                           wait(0.8f), slide(lens, kMagnifierAway),
-                                           slide(n_->tongueCleaner, kTongueCleanerHome), wait(0.5f), then([this] {
+                                run(lens, {wait(0.6f), call([this] { cueAndHappy(); }), wait(1.5f),
+                                           steps::moveNodeTo(lens, kComeIn, kMagnifierHome),
+                                           steps::scaleNodeTo(lens, 0.2f, kMagnifierAwayScale), wait(0.8f),
+                                           steps::moveNodeTo(lens, kComeIn, kMagnifierAway),
+                                           steps::moveNodeTo(n_->tongueCleaner, kComeIn, kTongueCleanerHome),
+                                           wait(0.5f), call([this] {
                                                arm(TongueCleaner);
                                                enableSceneTouch();
                                            })});
@@ -489,8 +478,9 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     tongue.onDone = [this] {
         chain_.burstExplosion();
         finishRub(TongueCleaner, kTongueCleanerHome,
-                  {wait(0.8f), moveTo(0.2f, kTongueCleanerAway), then([this] { show(n_->tongue, false); }), wait(1.0f),
-                   slide(n_->crackRemover, kCrackRemoverHome), wait(0.5f), then([this] { arm(CrackRemover); })});
+                  {wait(0.8f), moveTo(0.2f, kTongueCleanerAway), call([this] { show(n_->tongue, false); }), wait(1.0f),
+                   steps::moveNodeTo(n_->crackRemover, kComeIn, kCrackRemoverHome), wait(0.5f),
+                   call([this] { arm(CrackRemover); })});
     };
     addStep(TongueCleaner, std::move(tongue));
 
@@ -502,8 +492,9 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     crack.onDone = [this] {
         chain_.burstExplosion();
         finishRub(CrackRemover, kCrackRemoverHome,
-                  {wait(0.8f), moveTo(0.4f, kCrackRemoverAway), wait(0.8f), zoom(n_->redView, kCloseUpScale, 0.5f),
-                   slide(n_->cream, kCreamHome), wait(0.5f), then([this] { arm(Cream); })});
+                  {wait(0.8f), moveTo(0.4f, kCrackRemoverAway), wait(0.8f),
+                   steps::scaleNodeTo(n_->redView, 0.5f, kCloseUpScale),
+                   steps::moveNodeTo(n_->cream, kComeIn, kCreamHome), wait(0.5f), call([this] { arm(Cream); })});
     };
     addStep(CrackRemover, std::move(crack));
 
@@ -513,19 +504,20 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     cream.onDone = [this] {
         chain_.burstExplosion();
         finishRub(Cream, kCreamHome,
-                  {wait(0.8f), moveTo(0.2f, kCreamAway), slide(n_->redRemover, kRemoverHome), wait(0.5f),
-                   then([this] { arm(RedRemover); })});
+                  {wait(0.8f), moveTo(0.2f, kCreamAway), steps::moveNodeTo(n_->redRemover, kComeIn, kRemoverHome),
+                   wait(0.5f), call([this] { arm(RedRemover); })});
     };
     addStep(Cream, std::move(cream));
 
     ToolStep red = rubStep("red remover", n.redRemover, n.creamZone, kRemoverHome, kRemoverPulse, kHintLow,
                            "sounds/welder.mp3", n.redParticle, {{n.redness, false}, {n.creamLayer, false}});
     red.onDone = [this] {
-        run(n_->redRemover, {moveTo(0.2f, kRemoverHome), wait(0.2f), then([this] { cueAndHappy(); }), wait(0.8f),
-                             zoom(n_->redView, 0, 0.5f), moveTo(0.2f, kRedRemoverAway), wait(0.8f), then([this] {
-                                 chain_.hint().showAt(kFirstHoleHint);
-                                 arm(HoleTap);
-                             })});
+        run(n_->redRemover,
+            {moveTo(0.2f, kRemoverHome), wait(0.2f), call([this] { cueAndHappy(); }), wait(0.8f),
+             steps::scaleNodeTo(n_->redView, 0.5f, 0), moveTo(0.2f, kRedRemoverAway), wait(0.8f), call([this] {
+                 chain_.hint().showAt(kFirstHoleHint);
+                 arm(HoleTap);
+             })});
     };
     addStep(RedRemover, std::move(red));
 
@@ -542,8 +534,8 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     cream2.onDone = [this] {
         chain_.burstExplosion();
         finishRub(Cream2, kCreamHome,
-                  {wait(1.0f), moveTo(0.2f, kCream2Away), slide(n_->holeRemover, kRemoverHome), wait(0.5f),
-                   then([this] { arm(HoleRemover); })});
+                  {wait(1.0f), moveTo(0.2f, kCream2Away), steps::moveNodeTo(n_->holeRemover, kComeIn, kRemoverHome),
+                   wait(0.5f), call([this] { arm(HoleRemover); })});
     };
     addStep(Cream2, std::move(cream2));
 
@@ -552,8 +544,8 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     holeRemover.pose = ContactPose{0, kHoleRemoverRest};
     holeRemover.onPick = [this] { n_->holeRemover->setRotation(0); };
     holeRemover.onDone = [this] {
-        run(n_->holeRemover, {moveTo(0.2f, kRemoverHome), wait(0.2f), then([this] { cueAndHappy(); }), wait(0.8f),
-                              then([this] { holeDone(); })});
+        run(n_->holeRemover, {moveTo(0.2f, kRemoverHome), wait(0.2f), call([this] { cueAndHappy(); }), wait(0.8f),
+                              call([this] { holeDone(); })});
     };
     addStep(HoleRemover, std::move(holeRemover));
 }
@@ -565,12 +557,13 @@ void GamePlaySceneFracture2::declareLastSteps() {
     // 12. The braces go on the teeth; 13. the braces tool fixes them spot by spot.
     ToolStep braces = pulsedStep("braces", StepKind::Drop, n.braces, n.teeth, kBracesHome, kLensPulse, kHintLow);
     braces.onDone = [this] {
-        run(n_->braces, {moveTo(0.4f, kBracesOnTeeth), engine::ScaleTo::create(0.3f, kBracesOnTeethScale), then([this] {
+        run(n_->braces, {moveTo(0.4f, kBracesOnTeeth), steps::scaleTo(0.3f, kBracesOnTeethScale), call([this] {
                              show(n_->braces, false);
                              show(n_->bracesOn, true);
                          }),
-                         wait(0.2f), then([this] { cueAndHappy(); }), wait(0.5f),
-                         slide(n_->bracesTool, kBracesToolHome), wait(0.5f), then([this] { arm(BracesTool); })});
+                         wait(0.2f), call([this] { cueAndHappy(); }), wait(0.5f),
+                         steps::moveNodeTo(n_->bracesTool, kComeIn, kBracesToolHome), wait(0.5f),
+                         call([this] { arm(BracesTool); })});
     };
     addStep(Braces, std::move(braces));
 
@@ -590,8 +583,8 @@ void GamePlaySceneFracture2::declareLastSteps() {
         chain_.burstExplosion();
         n_->bracesTool->setRotation(kBracesToolRest);
         finishRub(BracesTool, kBracesToolHome,
-                  {wait(1.0f), moveTo(0.2f, kBracesToolAway), slide(n_->stickerGrid, kStickersIn), wait(0.5f),
-                   then([this] { arm(Stickers); })});
+                  {wait(1.0f), moveTo(0.2f, kBracesToolAway), steps::moveNodeTo(n_->stickerGrid, kComeIn, kStickersIn),
+                   wait(0.5f), call([this] { arm(Stickers); })});
     };
     addStep(BracesTool, std::move(tool));
 
@@ -610,12 +603,11 @@ void GamePlaySceneFracture2::declareLastSteps() {
     addStep(Stickers, std::move(stickers));
 
     // 15. Syrup poured into the spoon; 16. the spoon fed to the patient.
-    ToolStep syrup = rubStep("syrup", n.syrup, n.spoon, kSyrupHome, kCreamPulse, kHintSpoon,
-                             "sounds/pouring-sound.mp3", n.syrupParticle, {{n.spoonSyrup, true}});
+    ToolStep syrup = rubStep("syrup", n.syrup, n.spoon, kSyrupHome, kCreamPulse, kHintSpoon, "sounds/pouring-sound.mp3",
+                             n.syrupParticle, {{n.spoonSyrup, true}});
     syrup.pose = ContactPose{0, kSyrupRest};
     syrup.onDone = [this] {
-        finishRub(Syrup, kSyrupHome,
-                  {wait(1.0f), moveTo(0.2f, kSyrupAway), wait(0.5f), then([this] { arm(Spoon); })});
+        finishRub(Syrup, kSyrupHome, {wait(1.0f), moveTo(0.2f, kSyrupAway), wait(0.5f), call([this] { arm(Spoon); })});
     };
     addStep(Syrup, std::move(syrup));
 
@@ -624,10 +616,10 @@ void GamePlaySceneFracture2::declareLastSteps() {
     addStep(Spoon, std::move(spoon));
 
     // 17. The injection tapped gets ready; 18. dropped on the patient, it works.
-    addStep(InjectionTap, ToolStep{.name = "injection tap",
-                                   .kind = StepKind::TimedTap,
-                                   .tool = n.injection,
-                                   .onDone = [this] { injectionTapped(); }});
+    addStep(InjectionTap,
+            ToolStep{.name = "injection tap", .kind = StepKind::TimedTap, .tool = n.injection, .onDone = [this] {
+                         injectionTapped();
+                     }});
     ToolStep injection = pulsedStep("injection", StepKind::Drop, n.injection, n.injectionZones[size_t(p - 1)],
                                     kInjectionHome, kInjectionPulse, kHintMouth);
     injection.arming.reset();  // it is armed ready, not pulsing
@@ -647,41 +639,14 @@ void GamePlaySceneFracture2::declareLastSteps() {
 // -------------------------------------------------------------- sequences
 
 void GamePlaySceneFracture2::finishRub(Step s, Vec2 spot, std::vector<engine::FiniteTimeAction*> rest) {
-    finishOnTool(step(s), spot, [this] { cueAndHappy(); }, std::move(rest));
-}
-
-void GamePlaySceneFracture2::takeSplinter(int i) {
-    engine::Node* splinter = n_->mouthSplinters[size_t(i)];
-    run(this, {then([splinter] { show(splinter, false); }), then([this] { show(n_->pickerWood, true); }),
-               then([this] { playEffect("sounds/pick.mp3", false); }), wait(0.1f), then([this] { stopAllEffect(); }),
-               then([this] {
-                   if (n_->basket) n_->basket->setPosition(kBasketIn);
-               }),
-               then([this] {
-                   chain_.hint().showAt(kBasketHint);
-                   chain_.carry(step(Picker));
-               })});
-}
-
-void GamePlaySceneFracture2::splinterDropped() {
-    engine::Node* wood = n_->basketWood;
-    run(n_->picker, {moveTo(0.3f, kPickerOverBasket), then([this] { show(n_->pickerWood, false); }), then([wood] {
-                         if (wood) wood->setPosition(kSplinterInBasket);
-                     }),
-                     then([wood] { show(wood, true); }), then([wood] {
-                         if (wood) wood->runAction(engine::MoveBy::create(0.5f, kSplinterFall));
-                     }),
-                     then([this] { playEffect("sounds/jump_1.mp3", false); }), wait(0.5f), moveTo(0.3f, kPickerHome),
-                     wait(0.5f), then([this] {
-                         chain_.hint().hide();
-                         chain_.countDrop(step(Picker));  // the next splinter, or splintersDone
-                     })});
+    finishOnTool(
+        step(s), spot, [this] { cueAndHappy(); }, std::move(rest));
 }
 
 void GamePlaySceneFracture2::splintersDone() {
     Nodes& n = *n_;
-    if (n.basket) n.basket->runAction(moveTo(0.2f, kBasketAway));
-    if (n.picker) n.picker->runAction(moveTo(0.2f, kPickerAway));
+    if (picker_.basket) picker_.basket->runAction(moveTo(0.2f, kBasketAway));
+    if (picker_.picker) picker_.picker->runAction(moveTo(0.2f, kPickerAway));
     if (n.magnifier) n.magnifier->runAction(moveTo(kComeIn, kMagnifierHome));
     arm(Magnifier);
 }
@@ -692,8 +657,8 @@ void GamePlaySceneFracture2::holeOpened() {
     chain_.hint().hide();
     if (n.creamLayer2) n.creamLayer2->setOpacity(0);
     if (n.hole) n.hole->setOpacity(255);
-    run(this, {wait(0.1f), zoom(n.holeView, kCloseUpScale, 0.5f), wait(0.6f), slide(n.cream2, kCreamHome), wait(0.5f),
-               then([this] { arm(Cream2); })});
+    run(this, {wait(0.1f), steps::scaleNodeTo(n.holeView, 0.5f, kCloseUpScale), wait(0.6f),
+               steps::moveNodeTo(n.cream2, kComeIn, kCreamHome), wait(0.5f), call([this] { arm(Cream2); })});
 }
 
 void GamePlaySceneFracture2::holeDone() {
@@ -704,7 +669,7 @@ void GamePlaySceneFracture2::holeDone() {
         if (tap.tool) tap.tool->setScale(0);
         if (n.holes[1]) n.holes[1]->setScale(0);
         if (n.holeRemover) n.holeRemover->runAction(moveTo(0.2f, kHoleRemoverAway));
-        if (n.holeView) n.holeView->runAction(engine::ScaleTo::create(0.5f, 0));
+        if (n.holeView) n.holeView->runAction(steps::scaleTo(0.5f, 0));
         if (n.braces) n.braces->runAction(moveTo(kComeIn, kBracesHome));
         arm(Braces);
         return;
@@ -712,7 +677,7 @@ void GamePlaySceneFracture2::holeDone() {
     holes_ = 2;
     if (tap.tool) tap.tool->setScale(0);
     tap.tool = n.holes[1];
-    if (n.holeView) n.holeView->runAction(engine::ScaleTo::create(0.5f, 0));
+    if (n.holeView) n.holeView->runAction(steps::scaleTo(0.5f, 0));
     if (n.holeRemover) n.holeRemover->runAction(moveTo(0.2f, kHoleRemoverAway));
     chain_.hint().showAt(kSecondHoleHint);
     arm(HoleTap);
@@ -722,27 +687,27 @@ void GamePlaySceneFracture2::stickersTicked() {
     Nodes& n = *n_;
     if (n.tick) n.tick->setScale(0);
     if (n.stickerGrid) n.stickerGrid->runAction(moveTo(0.2f, kStickersAway));
-    if (n.mouth) n.mouth->runAction(engine::ScaleTo::create(0.5f, kMouthScale));
+    if (n.mouth) n.mouth->runAction(steps::scaleTo(0.5f, kMouthScale));
     for (engine::Node* zone : n.stickerZones) show(zone, false);
-    run(n.mouth, {then([this] { cueAndHappy(); }), wait(0.5f), then([this] { show(n_->torchSpot, false); }),
-                  engine::ScaleTo::create(0.5f, 0), wait(0.8f), slide(n.syrup, kSyrupHome), slide(n.spoon, kSpoonHome),
-                  wait(0.5f), then([this] { arm(Syrup); })});
+    run(n.mouth, {call([this] { cueAndHappy(); }), wait(0.5f), call([this] { show(n_->torchSpot, false); }),
+                  steps::scaleTo(0.5f, 0), wait(0.8f), steps::moveNodeTo(n.syrup, kComeIn, kSyrupHome),
+                  steps::moveNodeTo(n.spoon, kComeIn, kSpoonHome), wait(0.5f), call([this] { arm(Syrup); })});
 }
 
 void GamePlaySceneFracture2::spoonFed() {
     engine::Timeline* me = patientTimeline();
-    run(n_->spoon, {moveTo(0.4f, patient().mouthPoint), then([me] {
+    run(n_->spoon, {moveTo(0.4f, patient().mouthPoint), call([me] {
                         if (me) me->play("eat", false);
                     }),
-                    wait(1.5f), then([this] { show(n_->spoonSyrup, false); }), then([me] {
+                    wait(1.5f), call([this] { show(n_->spoonSyrup, false); }), call([me] {
                         if (me) me->play("ani1", true);
                     }),
-                    wait(0.2f), then([this] { cueAndHappy(); }), moveTo(0.2f, kSpoonHome), wait(0.8f),
-                    moveTo(0.2f, kSpoonAway), wait(0.8f), then([this] {
+                    wait(0.2f), call([this] { cueAndHappy(); }), moveTo(0.2f, kSpoonHome), wait(0.8f),
+                    moveTo(0.2f, kSpoonAway), wait(0.8f), call([this] {
                         layoutTimeline()->play("inComing_1", false);
                         playEffect("jump_0.mp3", false);
                     }),
-                    wait(0.5f), then([this] {
+                    wait(0.5f), call([this] {
                         injectionTimeline_->play("ready_0", true);
                         chain_.setArmed(InjectionTap, true);
                     })});
@@ -751,7 +716,7 @@ void GamePlaySceneFracture2::spoonFed() {
 void GamePlaySceneFracture2::injectionTapped() {
     injectionTimeline_->play("working_0", false);
     playEffect("pick.mp3", false);
-    run(this, {wait(kInjectionWait), then([this] {
+    run(this, {wait(kInjectionWait), call([this] {
                    injectionTimeline_->play("ready_1", true);
                    arm(Injection);
                })});
@@ -763,7 +728,7 @@ void GamePlaySceneFracture2::injected() {
     show(n.working, true);
     workingTimeline_->play(numbered("working", handOver() - 1) + "_0", false);
     playEffect(patient().injectionCry, false);
-    run(this, {wait(kInjectionWait), then([this] { endPartOne(); }), then([this] { endPartTwo(); })});
+    run(this, {wait(kInjectionWait), call([this] { endPartOne(); }), call([this] { endPartTwo(); })});
 }
 
 void GamePlaySceneFracture2::endPartOne() {
@@ -781,7 +746,7 @@ void GamePlaySceneFracture2::endPartTwo() {
 void GamePlaySceneFracture2::introSequence() {
     enableSceneTouch();
     setBusy(false);
-    run(this, {wait(kIntroLead), zoom(n_->mouth, kMouthScale, 0.5f), wait(0.5f), slide(n_->torch, kTorchIn),
-               wait(0.5f), then([this] { arm(Torch); })});
+    run(this, {wait(kIntroLead), steps::scaleNodeTo(n_->mouth, 0.5f, kMouthScale), wait(0.5f),
+               steps::moveNodeTo(n_->torch, kComeIn, kTorchIn), wait(0.5f), call([this] { arm(Torch); })});
     rewards_.startCryLoop();
 }

@@ -35,6 +35,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "game/treatment/SplinterPicker.h"
 #include "game/treatment/ToolChainScene.h"
 
 namespace engine {
@@ -86,7 +87,7 @@ public:
     static constexpr int kStickers = 3;
     static constexpr float kIntroLead = 1.8f;       // before the close-up opens
     static constexpr float kInjectionWait = 3.33f;  // after the tap, and after the drop
-    static constexpr engine::Vec2 kBasketHint{529, 29};
+    static constexpr engine::Vec2 kBasketHint = SplinterPicker::kBasketHint;
     static constexpr engine::Vec2 kFirstHoleHint{622, 314};
     static constexpr engine::Vec2 kSecondHoleHint{499, 363};
 
@@ -124,8 +125,6 @@ private:
     void declareMouthSteps();
     void declareLastSteps();
 
-    void takeSplinter(int i);
-    void splinterDropped();
     void splintersDone();
     void holeOpened();
     void holeDone();
@@ -141,8 +140,9 @@ private:
     void finishRub(Step s, engine::Vec2 spot, std::vector<engine::FiniteTimeAction*> rest);
 
     TickBook tickBook_;
+    SplinterPicker picker_;
     int holes_ = 0;
     engine::RefPtr<engine::Timeline> injectionTimeline_, secondInjectionTimeline_, workingTimeline_;
     std::array<engine::RefPtr<engine::Timeline>, 3> deviceTimelines_;  // panel, stethoscope, cuff device
-    Nodes* n_ = nullptr;                                                // owned
+    Nodes* n_ = nullptr;                                               // owned
 };

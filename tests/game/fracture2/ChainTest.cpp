@@ -168,9 +168,10 @@ void WholeChain::mouthRubs() {
         int endOpacity;
         const char* loop;
     };
-    for (Rub r : {Rub{S::TongueCleaner, "dustTongue", 0, "sounds/water.mp3"},
-                  Rub{S::CrackRemover, "crack", 0, "sounds/welder.mp3"}, Rub{S::Cream, "creamLayer", 255, "sounds/drop.mp3"},
-                  Rub{S::RedRemover, "redness2", 0, "sounds/welder.mp3"}}) {
+    for (Rub r :
+         {Rub{S::TongueCleaner, "dustTongue", 0, "sounds/water.mp3"},
+          Rub{S::CrackRemover, "crack", 0, "sounds/welder.mp3"}, Rub{S::Cream, "creamLayer", 255, "sounds/drop.mp3"},
+          Rub{S::RedRemover, "redness2", 0, "sounds/welder.mp3"}}) {
         SCOPED_TRACE(scene->step(r.step).name);
         armedNext(r.step);
         size_t mark = audioMark();
@@ -234,13 +235,19 @@ void WholeChain::braces() {
     EXPECT_EQ(scene->chain().progress().value(), expected) << "kept over the release";
     EXPECT_FLOAT_EQ(tool(S::BracesTool)->getRotation(), 67);
 
+    // A move whose collider meets two spots counts both, the shrunk one too.
     game.press(centre(tool(S::BracesTool)));
-    int moves = 1;
+    Vec2 between = (colliderOn(spot) + colliderOn(node("5_0"))) * 0.5f;
+    game.move(between);
+    EXPECT_EQ(node("5_0")->getScale(), 0.0f);
+    EXPECT_EQ(scene->chain().progress().value(), float(double(float(double(expected) + 0.031)) + 0.031));
+    // Then one spot an event: the 34th counted spot finds the bar full.
+    int moves = 0;
     while (moves < 60 && scene->isArmed(S::BracesTool)) {
         game.move(colliderOn(spot));
         ++moves;
     }
-    EXPECT_EQ(moves, 34) << "the 34th counted spot finds the bar full";
+    EXPECT_EQ(moves, 34 - 3);
     game.release(colliderOn(spot));
     for (int i = 0; i < Frac2::kBraceSpots; ++i)
         EXPECT_EQ(engine::findNode(pieces, std::to_string(i))->getColor(), engine::Color3B::white()) << i;

@@ -44,11 +44,11 @@ TEST_F(Fracture2Steps, AReleasedToolGoesHomeAndPulsesAgain) {
     };
     const float keep = std::nanf("");
     const Row rows[] = {
-        {S::Torch, {168, 95}, keep},          {S::Picker, {125, 67}, keep},      {S::Magnifier, {197, 88}, keep},
-        {S::TongueCleaner, {171, 74}, 60},    {S::CrackRemover, {205, 104}, keep}, {S::Cream, {177, 93}, keep},
-        {S::RedRemover, {192, 83}, keep},     {S::Cream2, {177, 93}, keep},      {S::HoleRemover, {192, 83}, 50},
-        {S::Braces, {159, 73}, keep},         {S::BracesTool, {148, 59}, 67},    {S::Syrup, {290, 127}, 100},
-        {S::Spoon, {113, 75}, keep},          {S::Injection, {122, 52}, keep},
+        {S::Torch, {168, 95}, keep},       {S::Picker, {125, 67}, keep},        {S::Magnifier, {197, 88}, keep},
+        {S::TongueCleaner, {171, 74}, 60}, {S::CrackRemover, {205, 104}, keep}, {S::Cream, {177, 93}, keep},
+        {S::RedRemover, {192, 83}, keep},  {S::Cream2, {177, 93}, keep},        {S::HoleRemover, {192, 83}, 50},
+        {S::Braces, {159, 73}, keep},      {S::BracesTool, {148, 59}, 67},      {S::Syrup, {290, 127}, 100},
+        {S::Spoon, {113, 75}, keep},       {S::Injection, {122, 52}, keep},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(scene->step(r.step).name);
