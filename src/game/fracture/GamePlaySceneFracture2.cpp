@@ -146,6 +146,8 @@ struct NodeReset {
 // step gives the ones it does (those it keeps a handle on are found again by
 // findNodes).
 constexpr NodeReset kResets[] = {
+    {nullptr, "dumy", Reset::Keep},
+    {nullptr, "touchLoc", Reset::Keep},
     {nullptr, "scissor", Reset::Keep},
     {nullptr, "dummyRibbon", Reset::Keep},
     {nullptr, "scissorParticle", Reset::Stop},

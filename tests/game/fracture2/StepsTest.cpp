@@ -239,3 +239,25 @@ TEST_F(Fracture2Steps, TheCryLoopCallsEveryFourSecondsAndTheNextButtonCannotBeHi
 }
 
 }  // namespace
+
+namespace {
+
+// The spot that finds the bar full completes the step; the spots after it in
+// the same move event are not counted.
+TEST_F(Fracture2Steps, NoSpotCountsAfterTheOneThatCompletesTheBraces) {
+    disarmAll();
+    armAlone(S::BracesTool);
+    game.advance(1.0);
+    scene->chain().progress().fill()->setScaleX(1.0f);
+    game.press(centre(tool(S::BracesTool)));
+    Vec2 between = (colliderOn(node("4_0")) + colliderOn(node("5_0"))) * 0.5f;
+    game.move(between);
+    EXPECT_FALSE(scene->isArmed(S::BracesTool));
+    EXPECT_EQ(node("4_0")->getScale(), 0.0f);
+    EXPECT_EQ(node("5_0")->getScale(), 1.0f) << "tested no more";
+    EXPECT_EQ(engine::findNode(node("braces_0"), "5")->getColor(), engine::Color3B::white()) << "all white at the end";
+    EXPECT_FLOAT_EQ(tool(S::BracesTool)->getRotation(), 67);
+    game.release(between);
+}
+
+}  // namespace
