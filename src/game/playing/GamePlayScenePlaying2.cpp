@@ -69,10 +69,7 @@ void GamePlayScenePlaying2::resetPlay() {
     placeAt(characterNode(kPanda), kPandaHome);
     if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
     resetPull(rope_);
-    halt(piano_.instrument);
-    setShown(piano_.instrument, false);
-    stopParticle(piano_.music);
-    stopParticle(piano_.light);
+    resetKeys(piano_);
     resetDrum(drum_);
     setShown(zoomInShape_, false);
     placeAt(zoomInShape_, kShapeParked);
@@ -97,25 +94,13 @@ void GamePlayScenePlaying2::setUpStage(int toy) {
             ballUp(ball2_, kBall2Scale);
             return;
         case Rope:
-            setShown(rope_.button, true);
-            halt(rope_.button);
-            stopToySequences();
-            if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(kRopeRest);
-            hintAt(rope_.button, {10, -30});
+            setUpPull(rope_);
             break;
         case Piano:
-            setShown(piano_.instrument, true);
-            halt(piano_.instrument);
-            stopToySequences();
-            hintAt(piano_.instrument, {10, -70});
+            setUpKeys(piano_);
             break;
         case Drum:
-            setShown(drum_.drum, true);
-            halt(drum_.drum);
-            setShown(drum_.sticks[0].stick, true);
-            halt(drum_.sticks[0].stick);
-            stopToySequences();
-            hintAt(drum_.sticks[0].stick, {10, -35});
+            setUpDrum(drum_, {10, -35});
             break;
         case Colouring:
             setShown(zoomInShape_, true);
@@ -217,14 +202,8 @@ void GamePlayScenePlaying2::touchMovedOwn(const TouchPoint& point) {
 }
 
 void GamePlayScenePlaying2::colour(const TouchPoint& point) {
-    pen_->setPosition(point.layer);
-    stopParticle(clickParticle());
-    if (!boxesMeet(pen_, dummyShape_)) return;
-    hint_.hide();
-    if (!loopSound_) {
-        loopSound_ = true;
-        playEffect("sounds/pencil-rub.mp3", true);
-    }
+    if (!dragOnto(pen_, dummyShape_, point)) return;
+    startLoopSound("sounds/pencil-rub.mp3");
     if (!shape_) return;
     if (shape_->getOpacity() < kColourDone) {
         // The opacity is a whole number: 2.5 a move, truncated, adds 2.

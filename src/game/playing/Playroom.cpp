@@ -69,8 +69,8 @@ bool Playroom::buildOwn() {
     restart(particle("bgParticle"));
     restart(particle("leaveParticle"));
 
-    buildToys();
     buildCharacters();
+    buildToys();
     return true;
 }
 
@@ -259,6 +259,55 @@ void Playroom::resetPull(PullToy& toy) {
     toy.pulled = false;
 }
 
+void Playroom::setUpPull(PullToy& toy) {
+    setShown(toy.button, true);
+    halt(toy.button);
+    stopToySequences();
+    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(toy.restFrame);
+    hintAt(toy.button, {10, -30});
+}
+
+void Playroom::setUpKeys(KeysToy& toy) {
+    setShown(toy.instrument, true);
+    halt(toy.instrument);
+    stopToySequences();
+    hintAt(toy.instrument, {10, -70});
+}
+
+void Playroom::resetKeys(KeysToy& toy) {
+    halt(toy.instrument);
+    setShown(toy.instrument, false);
+    stopParticle(toy.music);
+    stopParticle(toy.light);
+}
+
+void Playroom::setUpDrum(DrumToy& toy, engine::Vec2 hint) {
+    setShown(toy.drum, true);
+    halt(toy.drum);
+    for (int i = 0; i < toy.stickCount; ++i) {
+        setShown(toy.sticks[size_t(i)].stick, true);
+        halt(toy.sticks[size_t(i)].stick);
+    }
+    stopToySequences();
+    hintAt(toy.sticks[0].stick, hint);
+}
+
+bool Playroom::dragOnto(engine::Node* tool, engine::Node* zone, const TouchPoint& point) {
+    if (!tool) return false;
+    tool->setPosition(point.layer);
+    stopParticle(clickParticle());
+    if (!boxesMeet(tool, zone)) return false;
+    hint_.hide();
+    return true;
+}
+
+bool Playroom::startLoopSound(const char* file) {
+    if (loopSound_) return false;
+    loopSound_ = true;
+    playEffect(file, true);
+    return true;
+}
+
 void Playroom::buildDrum(DrumToy& toy) {
     toy.drum = node("drum");
     setShown(toy.drum, false);
@@ -292,16 +341,10 @@ bool Playroom::drumBegan(DrumToy& toy, const TouchPoint& point) {
 void Playroom::drumMoved(DrumToy& toy, const TouchPoint& point) {
     for (int i = 0; i < toy.stickCount; ++i) {
         DrumStick& s = toy.sticks[size_t(i)];
-        if (!s.held || !s.stick) continue;
-        s.stick->setPosition(point.layer);
-        stopParticle(clickParticle());
-        if (!boxesMeet(s.stick, toy.drum)) continue;
-        hint_.hide();
+        if (!s.held || !dragOnto(s.stick, toy.drum, point)) continue;
         if (!isActive(toy.music)) restart(toy.music);
         if (!isActive(toy.light)) restart(toy.light);
-        if (loopSound_) continue;
-        loopSound_ = true;
-        playEffect(s.sound, true);
+        if (!startLoopSound(s.sound)) continue;
         shakeNodeEase(toy.drum, 0, 10, 0.3f);
         patientsPlay("dance", true);
     }

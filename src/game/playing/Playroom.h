@@ -192,6 +192,13 @@ protected:
     void pullEnded(PullToy& toy);
     /// Parks the toy (hidden, its actions stopped, not pulled).
     void resetPull(PullToy& toy);
+    // The set-ups of the shared toys: shown with their actions stopped, the
+    // toy sequences ended, the hint hand at the toy (the pull toy on its rest
+    // frame; the drum's hand at its first stick plus `hint`).
+    void setUpPull(PullToy& toy);
+    void setUpKeys(KeysToy& toy);
+    void setUpDrum(DrumToy& toy, engine::Vec2 hint);
+    void resetKeys(KeysToy& toy);
     void buildDrum(DrumToy& toy);
     bool drumBegan(DrumToy& toy, const TouchPoint& point);
     void drumMoved(DrumToy& toy, const TouchPoint& point);
@@ -205,6 +212,13 @@ protected:
     /// The hint hands a picked stick `stick` hides (the area with a second
     /// hand for its second stick overrides it).
     virtual void stickPicked(int stick) { hint_.hide(); }
+
+    /// A held tool follows the finger (the click particle stopped); true when
+    /// it is over `zone`, which also hides the hint hand.
+    bool dragOnto(engine::Node* tool, engine::Node* zone, const TouchPoint& point);
+    /// Starts `file` looped unless a toy's loop sound plays already; true when
+    /// it started it.
+    bool startLoopSound(const char* file);
 
     /// The patients' timelines play `animation` (patients 1..3).
     void patientsPlay(const char* animation, bool loop);
