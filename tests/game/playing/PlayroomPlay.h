@@ -29,7 +29,16 @@ protected:
         return scene;
     }
 
-    engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
+    /// A node of the layout by name, or by a path of names ("mud/house").
+    engine::Node* node(const std::string& path) const {
+        engine::Node* n = scene->layoutRoot();
+        for (size_t from = 0; n && from <= path.size();) {
+            size_t cut = std::min(path.find('/', from), path.size());
+            n = engine::findNode(n, path.substr(from, cut - from));
+            from = cut + 1;
+        }
+        return n;
+    }
     engine::Node* under(const std::string& parent, const std::string& name) const {
         return engine::findNode(node(parent), name);
     }
