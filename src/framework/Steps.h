@@ -53,6 +53,11 @@ inline ActionInterval* seq(std::initializer_list<FiniteTimeAction*> parts) { ret
 inline ActionInterval* spawn(std::initializer_list<FiniteTimeAction*> parts) { return engine::Spawn::create(parts); }
 inline engine::Action* forever(ActionInterval* body) { return engine::RepeatForever::create(body); }
 
+/// Forever: rotate by `degrees` in `seconds`, then back by as much.
+inline engine::Action* rockForever(float degrees, float seconds) {
+    return forever(engine::Sequence::create({rotateBy(seconds, degrees), rotateBy(seconds, -degrees)}));
+}
+
 /// Runs `parts` in order on `node`, alongside its other actions; returns the
 /// running sequence (null for a null node), so it can be tagged or stopped.
 inline engine::Action* run(Node* node, std::initializer_list<FiniteTimeAction*> parts) {
