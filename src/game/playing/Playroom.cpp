@@ -102,7 +102,10 @@ void Playroom::introSequence() {
     if (barTimeline_) barTimeline_->play("inComing", false);
     steps::run(dumy_, {steps::wait(kReadyAfter / 2), steps::wait(kReadyAfter / 2), steps::call([this] {
                            setReady(true);
-                           if (barTimeline_) barTimeline_->play("indi", true);
+                           // A bar toggled during the intro keeps its toggle: "indi"
+                           // would cut it short and leave the buttons half way.
+                           if (barTimeline_ && barTimeline_->getCurrentAnimation() == "inComing")
+                               barTimeline_->play("indi", true);
                        })});
     if (turns_) turns_->start(dumy_, *this);
 }

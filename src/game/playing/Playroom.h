@@ -17,8 +17,9 @@
 // room itself plays no animation.
 //
 // Intro (once the fade in is over): the bar plays "inComing"; on "dumy", 1.0 s
-// later the ready flag is set and the bar loops "indi"; the patient turns start
-// on "dumy" at the same moment, their first turn the stored "charS".
+// later the ready flag is set and the bar loops "indi" (unless the bar toggle
+// has played since); the patient turns start on "dumy" at the same moment,
+// their first turn the stored "charS".
 //
 // Touch-began, after the frame's home and next buttons: with the ready flag,
 // the toy buttons in order (a hit on 0..4 goes on testing the next ones, a hit
@@ -113,7 +114,6 @@ public:
     static constexpr int kTexts = 5;
     static constexpr int kCharacters = 4;
     static constexpr float kReadyAfter = 1.0f;  // from the intro's start
-    static constexpr float kTurnInterval = 6.0f;
     static constexpr int kToySequenceTag = 0x9a1;
 
     int area() const { return area_; }

@@ -255,8 +255,8 @@ TEST_F(Playing2, PatientTurnsAndTheBannerRoutineOutliveToyBarTaps) {
 
 TEST_F(Playing2, TheBarToggleRefusesTouchesForOneSecondAndAClosedBarTakesNoTaps) {
     stage(1, false);
-    advanceTo(game, t0, 0.3);
-    tap(scene->barHandle());  // before the ready flag
+    advanceTo(game, t0, 0.7);
+    tap(scene->barHandle());  // before the ready flag, the toggle still closing at 1.0 s
     EXPECT_EQ(scene->barState(), 0);
     EXPECT_EQ(scene->barTimeline()->getCurrentAnimation(), "toggle_0");
     EXPECT_TRUE(scene->isBusy());
@@ -264,8 +264,9 @@ TEST_F(Playing2, TheBarToggleRefusesTouchesForOneSecondAndAClosedBarTakesNoTaps)
     game.tap(centreOf(scene->homeButton()));
     EXPECT_EQ(scene->barState(), 0) << "refused while busy";
     EXPECT_EQ(game.sceneClass(), "GamePlayScenePlaying2");
-    advanceTo(game, t0, 1.35);
+    advanceTo(game, t0, 1.75);
     EXPECT_FALSE(scene->isBusy());
+    EXPECT_EQ(scene->barTimeline()->getCurrentAnimation(), "toggle_0") << "the intro leaves the toggle alone";
 
     tap(scene->toyButton(Scene::Piano));  // the closed bar's buttons are hidden
     EXPECT_FALSE(scene->stageOpen(Scene::Piano));
