@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/timeline/Timeline.h"
@@ -32,7 +33,13 @@ std::string numbered(const char* prefix, long i) { return prefix + std::to_strin
 
 }  // namespace
 
-const PlayroomRow& playroomRow(int area) { return areaRowOf(kRooms, area - 1, "playroom"); }
+const PlayroomRow& playroomRow(int area) {
+    if (area < 2 || area > 4) {
+        engine::logf(engine::LogPriority::Error, "main", "no playroom in area %d", area);
+        area = 2;
+    }
+    return kRooms[area - 2];
+}
 
 // ------------------------------------------------------------------ build step
 
