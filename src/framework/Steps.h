@@ -89,4 +89,18 @@ inline FiniteTimeAction* setVisible(Node* node, bool visible) {
 inline FiniteTimeAction* showNode(Node* node) { return setVisible(node, true); }
 inline FiniteTimeAction* hideNode(Node* node) { return setVisible(node, false); }
 
+/// Null-safe steps that start a move or a scale on another node, alongside
+/// that node's own actions (a tool or view coming in while the sequence goes
+/// on).
+inline FiniteTimeAction* moveNodeTo(Node* node, float seconds, Vec2 to) {
+    return call([node, seconds, to] {
+        if (node != nullptr) node->runAction(engine::MoveTo::create(seconds, to));
+    });
+}
+inline FiniteTimeAction* scaleNodeTo(Node* node, float seconds, float scale) {
+    return call([node, seconds, scale] {
+        if (node != nullptr) node->runAction(engine::ScaleTo::create(seconds, scale));
+    });
+}
+
 }  // namespace steps
