@@ -71,6 +71,13 @@ inline engine::Action* runTagged(Node* node, int tag, std::initializer_list<Fini
     return action;
 }
 
+/// Runs one built action on `node` alongside its other actions (null-safe, as
+/// `run`): `steps::start(ball, steps::eased<engine::EaseCubicOut>(steps::moveTo(...)))`.
+inline engine::Action* start(Node* node, engine::Action* action) {
+    if (node == nullptr || action == nullptr) return nullptr;
+    return node->runAction(action);
+}
+
 /// Null-safe instant changes of another node, as steps of a sequence. The
 /// node is taken by plain pointer: run them on a node that outlives it, or on
 /// the node itself (a node's actions die with it).
