@@ -93,11 +93,11 @@ public:
     engine::Timeline* patientTimeline() const { return characterTimeline(handOver()); }
 
 protected:
-    /// `area` (1 to 4) names the frame's row of the treatment kind and the
-    /// patients' sounds.
-    explicit ToolChainScene(int area) : area_(area) {}
+    /// `area` (1 to 4) and `kind` name the frame's row; the area also names
+    /// the patients' sounds.
+    explicit ToolChainScene(int area, SceneKind kind = SceneKind::Treatment) : area_(area), kind_(kind) {}
 
-    const SceneRow& frameRow() const override { return sceneRow(SceneKind::Treatment, area_); }
+    const SceneRow& frameRow() const override { return sceneRow(kind_, area_); }
     bool touchBeganOwn(const TouchPoint& point) override;
     void touchMovedOwn(const TouchPoint& point) override;
     void touchEndedOwn(const TouchPoint& point) override;
@@ -119,9 +119,11 @@ protected:
     /// timelines made from its file of `rigs`: the first, never played by
     /// name, and the second, which the scene plays. The chosen patient is shown
     /// and the other two hidden; the doctor is shown with `doctorShown`. The
-    /// doctor loops "mainAni", the patient "ill". Then the rewards are bound to
-    /// the patient's timeline, its "charS" and the area's sounds.
-    void buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown = true);
+    /// doctor loops "mainAni", the patient its `idle` loop. Then the rewards
+    /// are bound to the patient's timeline, its "charS", the area's sounds and
+    /// the idle loop (the one happyAni returns to).
+    void buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown = true,
+                         const char* idle = "ill");
     /// Adds `record` to the chain as step `slot`, which becomes its flag slot;
     /// the reference stays valid for the scene's life. A slot outside the
     /// chain's is logged by the chain and kept by number nowhere.
@@ -150,6 +152,7 @@ private:
     };
 
     int area_;
+    SceneKind kind_;
     std::array<ToolStep*, ToolChain::kSlots> steps_{};
     std::array<Character, kCharacters> characters_{};
 };

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float kReleaseMove = 0.2f;
-constexpr float kReleasePause = 0.4f;
 constexpr float kTapShrink = 0.4f;
 constexpr float kTapGate = 0.4f;
 constexpr float kParkedX = -500;
@@ -258,8 +257,10 @@ void ToolChain::began(ToolStep& step, const TouchPoint& point) {
             for (size_t k = 0; k < step.parts.size(); ++k) {
                 engine::Node* part = step.parts[k].part;
                 if (partArmed_[k] && part && part->isVisible() &&
-                    holds(part, SceneFrame::inParentOf(part, point.world)))
+                    holds(part, SceneFrame::inParentOf(part, point.world))) {
                     pickPart(step, int(k));
+                    if (step.onePartPerTouch) break;
+                }
             }
             break;
     }
@@ -271,7 +272,8 @@ void ToolChain::moved(ToolStep& step, const TouchPoint& point) {
         case StepKind::Rub:
         case StepKind::CountedDrop: {
             if (!held(step.slot) || !step.tool) return;
-            step.tool->setPosition(point.layer);
+            step.tool->setPosition(step.followSpace == PointSpace::Parent ? SceneFrame::inParentOf(step.tool, point.world)
+                                                                          : point.layer);
             if (follow_) follow_();
             bool passes = step.test == DropTest::BoxOverlap
                               ? overlaps(step.tool, step.target)
@@ -328,8 +330,12 @@ void ToolChain::ended(ToolStep& step) {
             if (step.release) {
                 engine::Node* tool = step.tool;
                 StepPulse p = *step.release;
-                back.push_back(engine::DelayTime::create(kReleasePause));
-                back.push_back(engine::CallFunc::create([this, tool, p] { pulse(tool, p); }));
+                std::function<void()> home = step.onHome;
+                back.push_back(engine::DelayTime::create(step.releasePause));
+                back.push_back(engine::CallFunc::create([this, tool, p, home] {
+                    pulse(tool, p);
+                    if (home) home();
+                }));
             }
             step.tool->runAction(engine::Sequence::create(back));
             return;
@@ -482,5 +488,7 @@ void ToolChain::placePart(ToolStep& step, int k) {
     part.part->setVisible(false);
     if (part.twin) part.twin->setVisible(true);
     ++step.count;
+    for (const StepPart& later : step.parts)
+        if (later.revealAt > 0 && later.revealAt == step.count && later.part) later.part->setVisible(true);
     if (step.count >= int(step.parts.size()) && step.onDone) step.onDone();
 }
