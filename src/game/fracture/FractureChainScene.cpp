@@ -16,6 +16,8 @@ constexpr float kDeviceReady = 0.33f;  // "ready_0" until the first tap is taken
 constexpr float kDeviceLeaves = 2.3f;  // after the last tap
 constexpr float kDeviceFade = 0.4f;
 constexpr engine::Vec2 kDeviceSink{0, 130};
+constexpr float kGlassesZoom = 0.9f;
+constexpr engine::Vec2 kPartsPanelIn{65, 310};
 
 long nextDraw() { return engine::Random::getInstance()->lrand48(); }
 std::string sound(const char* prefix, long n) { return prefix + std::to_string(n) + ".mp3"; }
@@ -97,6 +99,70 @@ void FractureChainScene::tapBloodPressure(int tapsSlot, steps::Parts afterLast) 
     runAction(engine::Sequence::create(last));
     steps::run(device_, {steps::wait(kDeviceLeaves), engine::Spawn::create({engine::FadeOut::create(kDeviceFade),
                                                                         steps::moveBy(kDeviceFade, kDeviceSink)})});
+}
+
+ToolStep& FractureChainScene::addScanner(int slot, const Scanner& s) {
+    const StepPulse pulse{0.3f, 1.1f, 1.0f};
+    return addStep(slot, {.name = "scanner",
+                          .kind = StepKind::Rub,
+                          .tool = s.tool,
+                          .target = s.zone,
+                          .home = s.home,
+                          .arming = pulse,
+                          .release = pulse,
+                          .hintOffset = engine::Vec2{-10, -40},
+                          .increment = 0.005,
+                          .loopSound = "sounds/x-ray.mp3",
+                          .overlays = s.revealed,
+                          .particles = {s.particle},
+                          .onDone = [this, s] {
+                              steps::run(s.tool, {steps::moveTo(0.2f, s.home), steps::wait(0.2f),
+                                                  steps::call([this] { stepReward(true); }), steps::wait(1.3f),
+                                                  steps::call([s] {
+                                                      steps::startMove(s.stomach, s.stomachAway);
+                                                      steps::startMove(s.tool, s.away);
+                                                  }),
+                                                  steps::wait(1.0f),
+                                                  steps::call([s] { steps::startScale(s.glassesZoom, kGlassesZoom, 0.5f); }),
+                                                  steps::wait(0.5f), steps::call([this, s] {
+                                                      steps::startMove(s.partsPanel, kPartsPanelIn);
+                                                      arm(s.partsSlot);
+                                                  })});
+                          }});
+}
+
+void FractureChainScene::addBloodPressure(int cuffSlot, int tapsSlot, engine::Node* cuff, engine::Node* zone,
+                                          engine::Vec2 home, bool stopTrail, std::function<steps::Parts()> afterLast) {
+    const StepPulse pulse{0.3f, 1.1f, 1.0f};
+    addStep(cuffSlot, {.name = "blood-pressure cuff",
+                       .kind = StepKind::Drop,
+                       .tool = cuff,
+                       .target = zone,
+                       .home = home,
+                       .arming = pulse,
+                       .release = pulse,
+                       .hintOffset = engine::Vec2{-10, -40},
+                       .hintStaysOnRelease = true,
+                       .dropSound = "",
+                       .onDone = [this, cuff, tapsSlot, stopTrail] { bringBloodPressure(cuff, tapsSlot, stopTrail); }});
+    addStep(tapsSlot, {.name = "blood-pressure taps",
+                       .kind = StepKind::TimedTap,
+                       .tool = device_,
+                       .onDone = [this, tapsSlot, afterLast] { tapBloodPressure(tapsSlot, afterLast()); }});
+}
+
+ToolStep& FractureChainScene::addGlassesParts(int slot, std::vector<StepPart> parts, engine::Node* zoom,
+                                              std::function<void()> done) {
+    return addStep(slot, {.name = "glasses parts",
+                          .kind = StepKind::Parts,
+                          .target = zoom,
+                          .test = DropTest::FingerInZone,
+                          .zoneSpace = PointSpace::Layer,
+                          .hintOffset = engine::Vec2{-10, -60},
+                          .stopActionsOnPick = false,
+                          .parts = std::move(parts),
+                          .onePartPerTouch = true,
+                          .onDone = std::move(done)});
 }
 
 void FractureChainScene::gasMask(engine::Node* mask, engine::ParticleSystem* gas, engine::Vec2 spot, float scale,

@@ -64,6 +64,14 @@ protected:
     /// completion sound; then happyAni when `happy`.
     void stepReward(bool happy);
 
+    /// Steps `cuffSlot` and `tapsSlot`: the cuff `cuff` dropped on `zone`
+    /// (pulse (0.3, 1.1, 1.0), the hint hand at the zone + (-10, -40) and left
+    /// shown by a release; no drop sound) brings the device in
+    /// (bringBloodPressure), whose taps are step `tapsSlot`
+    /// (tapBloodPressure); `afterLast` makes what the last tap leads to.
+    void addBloodPressure(int cuffSlot, int tapsSlot, engine::Node* cuff, engine::Node* zone, engine::Vec2 home,
+                          bool stopTrail, std::function<steps::Parts()> afterLast);
+
     /// The cuff `cuff` is placed (the drop has hidden the hint hand and cleared
     /// its flags): the drag image and the cuff vanish, all effects stop, three
     /// praise sounds, the trail stops when `stopTrail`, and the device comes in
@@ -84,6 +92,32 @@ protected:
     /// and 0.5 s later `tail` runs.
     void gasMask(engine::Node* mask, engine::ParticleSystem* gas, engine::Vec2 spot, float scale, engine::Vec2 away,
                  steps::Parts tail);
+
+    /// The scanner of both areas and what its completion brings in.
+    struct Scanner {
+        engine::Node* tool = nullptr;
+        engine::Node* zone = nullptr;
+        engine::Vec2 home, away;
+        engine::ParticleSystem* particle = nullptr;
+        std::vector<StepOverlay> revealed;  // what the scan makes appear
+        engine::Node* stomach = nullptr;    // its close-up
+        engine::Vec2 stomachAway;
+        engine::Node* glassesZoom = nullptr;
+        engine::Node* partsPanel = nullptr;
+        int partsSlot = 0;
+    };
+    /// Step `slot`, the scanner: a rub at +0.005 with the x-ray loop, pulse
+    /// (0.3, 1.1, 1.0), the hint hand at its zone + (-10, -40). Its completion:
+    /// home in 0.2 s, 0.2 s later the step reward with happyAni; 1.3 s later
+    /// the stomach close-up and the scanner leave (0.5 s); 1.0 s later the
+    /// glasses close-up grows to 0.9 in 0.5 s; 0.5 s later the parts panel
+    /// slides in and step `partsSlot` is armed.
+    ToolStep& addScanner(int slot, const Scanner& scanner);
+    /// Step `slot`, the glasses parts: `parts` dragged, finger first, into
+    /// `zoom`, in any order, one per touch, each picked without stopping its
+    /// actions; the hint hand at the zoom view + (-10, -60); `done` after the
+    /// last.
+    ToolStep& addGlassesParts(int slot, std::vector<StepPart> parts, engine::Node* zoom, std::function<void()> done);
 
     /// The frame particle `name`, stopped (null-safe).
     void stopFrameParticle(const char* name);

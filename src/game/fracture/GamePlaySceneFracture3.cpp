@@ -64,12 +64,10 @@ constexpr Vec2 kRedRemover2Away{259, -335};
 constexpr Vec2 kStomachIn{191, 109};
 constexpr Vec2 kStomachAway{191, -291};
 constexpr Vec2 kScannerAway{655, -334};
-constexpr Vec2 kGridIn{65, 310};
 constexpr Vec2 kGridAway{-365, 328};
 constexpr Vec2 kMaskAway{456, -487};
 
 constexpr float kNoseZoom = 0.7f;
-constexpr float kGlassesZoom = 0.9f;
 constexpr int kShotFrame = 300;  // the injection animation's rest frame
 constexpr int kBpTick = 3;
 constexpr int kInjectionTick = 2;
@@ -356,43 +354,27 @@ void GamePlaySceneFracture3::declareSteps() {
                                   call([this] { arm(BpTool); })});
                          }});
 
-    addStep(BpTool, {.name = "blood-pressure cuff",
-                     .kind = StepKind::Drop,
-                     .tool = n.bpTool,
-                     .target = n.dummyBp,
-                     .home = kBpToolHome,
-                     .arming = kSmallPulse,
-                     .release = kSmallPulse,
-                     .hintOffset = Vec2{-10, -40},
-                     .hintStaysOnRelease = true,
-                     .dropSound = "",
-                     .onDone = [this, &n] { bringBloodPressure(n.bpTool, BpTaps, true); }});
-
-    addStep(BpTaps, {.name = "blood-pressure taps",
-                     .kind = StepKind::TimedTap,
-                     .tool = n.device,
-                     .onDone = [this, &n] {
-                         tapBloodPressure(BpTaps,
-                                          {call([this] {
-                                               tickBook().pop(kBpTick);
-                                               setBusy(false);
-                                               stopAllEffect();
-                                               // Two of the praise sounds, drawn in this order.
-                                               long ex = engine::Random::getInstance()->lrand48() % 6;
-                                               long success = engine::Random::getInstance()->lrand48() % 3;
-                                               playEffect("ex_" + std::to_string(ex) + ".mp3", false);
-                                               playEffect("success_" + std::to_string(success) + ".mp3", false);
-                                               chain_.burstExplosion();
-                                           }),
-                                           wait(1.0f), call([&n] {
-                                               startMove(n.stethoTool, kStethoToolHome);
-                                               startMove(n.stetho, kStethoIn);
-                                           }),
-                                           call([this] {
-                                               arm(Stethoscope);
-                                               enableSceneTouch();
-                                           })});
-                     }});
+    addBloodPressure(BpTool, BpTaps, n.bpTool, n.dummyBp, kBpToolHome, true, [this, &n] {
+        return Parts{call([this] {
+                         tickBook().pop(kBpTick);
+                         setBusy(false);
+                         stopAllEffect();
+                         // Two of the praise sounds, drawn in this order.
+                         long ex = engine::Random::getInstance()->lrand48() % 6;
+                         long success = engine::Random::getInstance()->lrand48() % 3;
+                         playEffect("ex_" + std::to_string(ex) + ".mp3", false);
+                         playEffect("success_" + std::to_string(success) + ".mp3", false);
+                         chain_.burstExplosion();
+                     }),
+                     wait(1.0f), call([&n] {
+                         startMove(n.stethoTool, kStethoToolHome);
+                         startMove(n.stetho, kStethoIn);
+                     }),
+                     call([this] {
+                         arm(Stethoscope);
+                         enableSceneTouch();
+                     })};
+    });
 
     addStep(Stethoscope, {.name = "stethoscope",
                           .kind = StepKind::Rub,
@@ -535,43 +517,21 @@ void GamePlaySceneFracture3::declareSteps() {
 
     std::vector<StepOverlay> germs;
     for (engine::Node* g : n.germs) germs.push_back({g, true});
-    addStep(Scanner, {.name = "scanner",
-                      .kind = StepKind::Rub,
-                      .tool = n.scanner,
-                      .target = n.dummyScanner,
-                      .home = kScannerHome,
-                      .arming = kSmallPulse,
-                      .release = kSmallPulse,
-                      .hintOffset = Vec2{-10, -40},
-                      .increment = 0.005,
-                      .loopSound = "sounds/x-ray.mp3",
-                      .overlays = germs,
-                      .particles = {n.scannerParticle},
-                      .onDone = [this, &n] {
-                          run(n.scanner, {moveTo(0.2f, kScannerHome), wait(0.2f), call([this] { stepReward(true); }),
-                                          wait(1.3f), call([&n] {
-                                              startMove(n.zoomInStomach, kStomachAway);
-                                              startMove(n.scanner, kScannerAway);
-                                          }),
-                                          wait(1.0f), call([&n] { startScale(n.zoomInGlasses, kGlassesZoom, 0.5f); }),
-                                          wait(0.5f), call([this, &n] {
-                                              startMove(n.gridParts, kGridIn);
-                                              arm(GlassesParts);
-                                          })});
-                      }});
+    addScanner(Scanner, {.tool = n.scanner,
+                          .zone = n.dummyScanner,
+                          .home = kScannerHome,
+                          .away = kScannerAway,
+                          .particle = n.scannerParticle,
+                          .revealed = germs,
+                          .stomach = n.zoomInStomach,
+                          .stomachAway = kStomachAway,
+                          .glassesZoom = n.zoomInGlasses,
+                          .partsPanel = n.gridParts,
+                          .partsSlot = GlassesParts});
 
     std::vector<StepPart> parts;
     for (size_t k = 0; k < 6; ++k) parts.push_back({n.gridPieces[k], n.zoomParts[k], kPartHomes[k], kPartRevealAt[k]});
-    addStep(GlassesParts, {.name = "glasses parts",
-                           .kind = StepKind::Parts,
-                           .target = n.zoomInGlasses,
-                           .test = DropTest::FingerInZone,
-                           .zoneSpace = PointSpace::Layer,
-                           .hintOffset = Vec2{-10, -60},
-                           .stopActionsOnPick = false,
-                           .parts = parts,
-                           .onePartPerTouch = true,
-                           .onDone = [this] { glassesDone(); }});
+    addGlassesParts(GlassesParts, parts, n.zoomInGlasses, [this] { glassesDone(); });
 
     addStep(Mask, {.name = "gas mask",
                    .kind = StepKind::Drop,

@@ -1,5 +1,6 @@
 #include "game/treatment/ToolStep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/Actions.h"
@@ -23,6 +24,28 @@ bool holds(const engine::Node* node, engine::Vec2 point) {
 
 bool overlaps(const engine::Node* a, const engine::Node* b) {
     return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+/// `node`'s box carried into world space (the rectangle round its corners).
+engine::Rect worldBox(const engine::Node* node) {
+    engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    if (!parent) return box;
+    engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (engine::Vec2 corner : {engine::Vec2{box.minX(), box.minY()}, engine::Vec2{box.maxX(), box.minY()},
+                                engine::Vec2{box.minX(), box.maxY()}, engine::Vec2{box.maxX(), box.maxY()}}) {
+        engine::Vec2 w = parent->convertToWorldSpace(corner);
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    return {lo, engine::Size(hi.x - lo.x, hi.y - lo.y)};
+}
+
+/// The overlap of two boxes in one space: world space for a tool that
+/// follows the finger in its own parent's space.
+bool overlapsIn(PointSpace space, const engine::Node* tool, const engine::Node* target) {
+    if (space == PointSpace::Layer) return overlaps(tool, target);
+    return tool && target && worldBox(tool).intersectsRect(worldBox(target));
 }
 
 /// `to` takes `from`'s texture; a sprite that had none takes its rectangle too,
@@ -276,7 +299,7 @@ void ToolChain::moved(ToolStep& step, const TouchPoint& point) {
                                                                           : point.layer);
             if (follow_) follow_();
             bool passes = step.test == DropTest::BoxOverlap
-                              ? overlaps(step.tool, step.target)
+                              ? overlapsIn(step.followSpace, step.tool, step.target)
                               : holds(step.target, step.zoneSpace == PointSpace::Parent
                                                        ? SceneFrame::inParentOf(step.target, point.world)
                                                        : point.layer);

@@ -161,7 +161,8 @@ struct ToolStep {
     /// The point FingerInZone tests with.
     PointSpace zoneSpace = PointSpace::Layer;
     /// The point a held tool is put at as the finger moves (Parent: for a tool
-    /// in a sub-panel, so that it stays under the finger).
+    /// in a sub-panel, so that it stays under the finger; its BoxOverlap test
+    /// then takes both boxes into world space).
     PointSpace followSpace = PointSpace::Layer;
     /// Where the tool rests while armed and where a release sends it (tool's
     /// parent space).

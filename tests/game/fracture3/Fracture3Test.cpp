@@ -6,11 +6,14 @@
 #include "engine/platform/InProcessJavaSide.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
-#include "tests/game/fracture3/Fracture3Fixture.h"
+#include "game/fracture/GamePlaySceneFracture3.h"
+#include "tests/game/fracture/FractureFixture.h"
 
 namespace {
 
 using engine::Vec2;
+using F3 = GamePlaySceneFracture3;
+using Fracture3Test = FractureTest<F3>;
 
 struct PatientCase {
     int charS;
@@ -175,20 +178,7 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
         }
     }
 
-    // The end: the next button pulses in; the patient cries on.
-    engine::Sprite* next = scene->nextButton();
-    ASSERT_TRUE(game.advanceUntil([&] { return next->getScale() >= 1.0f; }, 10)) << "the next button never grew";
-    EXPECT_EQ(scene->patientTimeline()->getCurrentAnimation(), "ani1");
-    size_t endMark = audioMark();
-    game.advance(8.2);
-    EXPECT_EQ(plays(soundOf(patientSounds(3).cry, c.charS), endMark), 2);
-    EXPECT_TRUE(armedSteps().empty());
-
-    game.tap(centreOf(next));
-    EXPECT_TRUE(game.advanceUntilScene("GamePlayScenePlaying3", 2));
-    EXPECT_EQ(interstitials(game), 1);
-
-    expectEverythingShips(game, audit);
+    expectTheEndThenNext(3, "GamePlayScenePlaying3", audit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, Fracture3ChainTest, ::testing::ValuesIn(kPatientCases));
