@@ -54,6 +54,11 @@ inline ActionInterval* seq(std::initializer_list<FiniteTimeAction*> parts) { ret
 inline ActionInterval* spawn(std::initializer_list<FiniteTimeAction*> parts) { return engine::Spawn::create(parts); }
 inline engine::Action* forever(ActionInterval* body) { return engine::RepeatForever::create(body); }
 
+/// Forever: rotate by `degrees` in `seconds`, then back by as much.
+inline engine::Action* rockForever(float degrees, float seconds) {
+    return forever(engine::Sequence::create({rotateBy(seconds, degrees), rotateBy(seconds, -degrees)}));
+}
+
 /// Runs `parts` in order on `node`, alongside its other actions; returns the
 /// running sequence (null for a null node), so it can be tagged or stopped.
 inline engine::Action* run(Node* node, std::initializer_list<FiniteTimeAction*> parts) {
@@ -103,6 +108,16 @@ inline void opacityNow(Node* node, uint8_t opacity) {
 }
 inline void zNow(Node* node, int localZ) {
     if (node != nullptr) node->setLocalZOrder(localZ);
+}
+
+/// Null-safe steps that start a move or a scale on another node, alongside
+/// that node's own actions (a tool or view coming in while the sequence goes
+/// on).
+inline FiniteTimeAction* moveNodeTo(Node* node, float seconds, Vec2 to) {
+    return call([node, seconds, to] { startMove(node, to, seconds); });
+}
+inline FiniteTimeAction* scaleNodeTo(Node* node, float seconds, float scale) {
+    return call([node, seconds, scale] { startScale(node, scale, seconds); });
 }
 
 }  // namespace steps
