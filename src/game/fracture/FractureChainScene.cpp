@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kTickBookFile = "tickBookT.csb";
+constexpr const char* kToolPanelFile = "treatmentBtn.csb";
 constexpr float kDeviceSettle = 0.3f;  // "inComing" until "ready_0"
 constexpr float kDeviceReady = 0.33f;  // "ready_0" until the first tap is taken
 constexpr float kDeviceLeaves = 2.3f;  // after the last tap
@@ -44,6 +45,27 @@ void FractureChainScene::buildBloodPressure(engine::Node* device, engine::Node* 
 
 void FractureChainScene::stopFrameParticle(const char* name) {
     if (engine::ParticleSystem* p = frameParticle(name)) p->stopSystem();
+}
+
+void FractureChainScene::stopParticles(std::initializer_list<engine::ParticleSystem*> particles) {
+    for (engine::ParticleSystem* p : particles)
+        if (p) p->stopSystem();
+}
+
+void FractureChainScene::lookUpSpares(std::span<const SpareNode> spares, std::span<const SpareNode> spareParticles) {
+    engine::Node* root = layoutRoot();
+    auto parentOf = [root](const SpareNode& s) { return *s.parent ? child(root, s.parent) : root; };
+    for (const SpareNode& s : spares) child(parentOf(s), s.name);
+    for (const SpareNode& s : spareParticles)
+        if (auto* p = childAs<engine::ParticleSystem>(parentOf(s), s.name)) p->stopSystem();
+}
+
+void FractureChainScene::settleToolPanel(engine::Node* btns) {
+    panelTimeline_ = engine::createTimeline(kToolPanelFile);
+    if (!btns) return;
+    btns->runAction(panelTimeline_.get());
+    for (int i = 0; i < 4; ++i)
+        if (auto* p = childAs<engine::ParticleSystem>(child(btns, numbered("btn_", i)), "part")) p->stopSystem();
 }
 
 void FractureChainScene::stepReward(bool happy) {
@@ -102,7 +124,7 @@ void FractureChainScene::tapBloodPressure(int tapsSlot, steps::Parts afterLast) 
 }
 
 ToolStep& FractureChainScene::addScanner(int slot, const Scanner& s) {
-    const StepPulse pulse{0.3f, 1.1f, 1.0f};
+    const StepPulse pulse = kSmallPulse;
     return addStep(slot, {.name = "scanner",
                           .kind = StepKind::Rub,
                           .tool = s.tool,
@@ -133,7 +155,7 @@ ToolStep& FractureChainScene::addScanner(int slot, const Scanner& s) {
 
 void FractureChainScene::addBloodPressure(int cuffSlot, int tapsSlot, engine::Node* cuff, engine::Node* zone,
                                           engine::Vec2 home, bool stopTrail, std::function<steps::Parts()> afterLast) {
-    const StepPulse pulse{0.3f, 1.1f, 1.0f};
+    const StepPulse pulse = kSmallPulse;
     addStep(cuffSlot, {.name = "blood-pressure cuff",
                        .kind = StepKind::Drop,
                        .tool = cuff,
@@ -163,6 +185,29 @@ ToolStep& FractureChainScene::addGlassesParts(int slot, std::vector<StepPart> pa
                           .parts = std::move(parts),
                           .onePartPerTouch = true,
                           .onDone = std::move(done)});
+}
+
+ToolStep& FractureChainScene::addGasMask(int slot, engine::Node* mask, engine::Node* zone, engine::Vec2 home,
+                                         std::function<void()> done) {
+    return addStep(slot, {.name = "gas mask",
+                          .kind = StepKind::Drop,
+                          .tool = mask,
+                          .target = zone,
+                          .home = home,
+                          .arming = kMaskPulse,
+                          .release = kMaskPulse,
+                          .hintOffset = engine::Vec2{-20, -60},
+                          .onDone = std::move(done)});
+}
+
+steps::Parts FractureChainScene::patientJoy() {
+    return {steps::call([this] {
+                if (engine::Timeline* t = patientTimeline()) t->play("happy", false);
+            }),
+            steps::wait(1.0f), steps::call([this] {
+                if (engine::Timeline* t = patientTimeline()) t->play("ani1", true);
+            }),
+            steps::wait(1.0f)};
 }
 
 void FractureChainScene::gasMask(engine::Node* mask, engine::ParticleSystem* gas, engine::Vec2 spot, float scale,

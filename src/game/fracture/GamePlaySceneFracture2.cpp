@@ -98,7 +98,6 @@ constexpr Vec2 kHintSplinter{-10, -80};
 constexpr Vec2 kHintSpoon{-10, -100};
 constexpr Vec2 kHintMouth{-10, -50};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 
 void show(engine::Node* node, bool on) {
     if (node) node->setVisible(on);

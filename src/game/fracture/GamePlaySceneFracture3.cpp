@@ -72,24 +72,14 @@ constexpr int kShotFrame = 300;  // the injection animation's rest frame
 constexpr int kBpTick = 3;
 constexpr int kInjectionTick = 2;
 
-const StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
 const StepPulse kThermometerPulse{0.4f, 0.5f, 0.43f};
 const StepPulse kStethoPulse{0.4f, 0.48f, 0.4f};
 const StepPulse kSprayPulse{0.4f, 0.77f, 0.7f};
 const StepPulse kRedRemover2Pulse{0.4f, 0.68f, 0.6f};
-const StepPulse kMaskPulse{0.4f, 0.51f, 0.45f};
 const StepPulse kInsectPulse{0.1f, 1.85f, 1.75f};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
-
-// Nodes the build step looks up and leaves as the layout has them (props of
-// the room that this chain does not use), with the parent they hang under
-// ("" : the layout root).
-struct Spare {
-    const char* parent;
-    const char* name;
-};
-constexpr Spare kSpares[] = {
+// Nodes the build step looks up and leaves as the layout has them.
+constexpr SpareNode kSpares[] = {
     {"", "touchLoc"},      {"", "scissor"},        {"", "dummyRibbon"},  {"", "riboon_cut"},
     {"", "picker"},        {"picker", "wood"},     {"", "basket"},       {"basket", "wood_0"},
     {"", "dummyBees"},     {"", "honeyTool"},      {"", "bees"},         {"", "earCleaner"},
@@ -99,7 +89,7 @@ constexpr Spare kSpares[] = {
     {"", "dummyMouth"},    {"spoon", "syrupSppoon"}, {"zoomInGlasses", "glasses"},
 };
 // Their particles, stopped by the build step.
-constexpr Spare kSpareParticles[] = {
+constexpr SpareNode kSpareParticles[] = {
     {"", "scissorParticle"}, {"dustEar", "earParticle"}, {"eyeDrops", "dropParticle"},
     {"eyeMachine", "machineParticle"}, {"tube", "tubeParticle"}, {"cloth", "clothParticle"},
     {"syrup", "syrupParticle"},
@@ -221,20 +211,12 @@ void GamePlaySceneFracture3::findNodes() {
     n.mask = child(root, "mask");
     n.maskParticle = particle(n.mask, "maskParticle");
 
-    for (const Spare& s : kSpares) child(*s.parent ? child(root, s.parent) : root, s.name);
-    for (const Spare& s : kSpareParticles)
-        if (auto* p = particle(*s.parent ? child(root, s.parent) : root, s.name)) p->stopSystem();
+    lookUpSpares(kSpares, kSpareParticles);
 }
 
 void GamePlaySceneFracture3::settleNodes() {
     Nodes& n = *n_;
-    engine::Node* root = layoutRoot();
-    panelTimeline_ = engine::createTimeline("treatmentBtn.csb");
-    if (n.btns) {
-        n.btns->runAction(panelTimeline_.get());
-        for (int i = 0; i < 4; ++i)
-            if (auto* p = childAs<engine::ParticleSystem>(child(n.btns, numbered("btn_", i)), "part")) p->stopSystem();
-    }
+    settleToolPanel(n.btns);
     stethoTimeline_ = engine::createTimeline("stethoScope_4.csb");
     injectionTimeline_ = engine::createTimeline("injection.csb");
     injectionTimeline2_ = engine::createTimeline("injection.csb");
@@ -252,9 +234,7 @@ void GamePlaySceneFracture3::settleNodes() {
     for (engine::Node* zone : n.injectionZones) visibleNow(zone, false);
     buildBloodPressure(n.device, n.dumy);
 
-    for (engine::ParticleSystem* p : {n.germParticle, n.scannerParticle, n.sprayParticle, n.redParticle2,
-                                      n.maskParticle})
-        if (p) p->stopSystem();
+    stopParticles({n.germParticle, n.scannerParticle, n.sprayParticle, n.redParticle2, n.maskParticle});
     zNow(n.bowlUpper, 11);
     zNow(n.redRemover, 10);
     for (engine::Node* g : n.germs) opacityNow(g, 0);
@@ -266,7 +246,6 @@ void GamePlaySceneFracture3::settleNodes() {
     }
     visibleNow(n.tissue, false);
     for (engine::Node* insect : n.insects) visibleNow(insect, true);
-    (void)root;
 }
 
 void GamePlaySceneFracture3::placePatient() {
@@ -289,16 +268,13 @@ void GamePlaySceneFracture3::placePatient() {
     visibleNow(n.rigGlasses, false);
 
     const Fracture3Patient& p = patient();
-    auto place = [](engine::Node* node, Vec2 at) {
-        if (node) node->setPosition(at);
-    };
-    place(n.thermoDummy, p.thermoZone);
-    place(n.device, p.device);
-    place(n.dummyBp, p.bpZone);
-    place(n.dummyTummy, p.tummy);
-    place(n.dummyNose, p.nose);
-    place(n.zoomInNose, p.noseZoom);
-    place(n.dummyScanner, p.scanArea);
+    positionNow(n.thermoDummy, p.thermoZone);
+    positionNow(n.device, p.device);
+    positionNow(n.dummyBp, p.bpZone);
+    positionNow(n.dummyTummy, p.tummy);
+    positionNow(n.dummyNose, p.nose);
+    positionNow(n.zoomInNose, p.noseZoom);
+    positionNow(n.dummyScanner, p.scanArea);
     if (n.nose) n.nose->setTexture(p.nosePicture);
     n.bandage = child(p.bandageOnLeg ? child(centre, "legBBone1") : centre, "bandage");
     visibleNow(n.bandage, false);
@@ -533,15 +509,7 @@ void GamePlaySceneFracture3::declareSteps() {
     for (size_t k = 0; k < 6; ++k) parts.push_back({n.gridPieces[k], n.zoomParts[k], kPartHomes[k], kPartRevealAt[k]});
     addGlassesParts(GlassesParts, parts, n.zoomInGlasses, [this] { glassesDone(); });
 
-    addStep(Mask, {.name = "gas mask",
-                   .kind = StepKind::Drop,
-                   .tool = n.mask,
-                   .target = n.dummyNose,
-                   .home = kMaskHome,
-                   .arming = kMaskPulse,
-                   .release = kMaskPulse,
-                   .hintOffset = Vec2{-20, -60},
-                   .onDone = [this] { maskOn(); }});
+    addGasMask(Mask, n.mask, n.dummyNose, kMaskHome, [this] { maskOn(); });
 
     beganOrder_ = order({Thermometer, RedRemover, BpTool, BpTaps, Stethoscope, InjectionTap, Injection, Tissue, Spray,
                          NoseCleaner, RedRemover2, Scanner, Mask, GlassesParts});
@@ -632,12 +600,8 @@ void GamePlaySceneFracture3::glassesDone() {
 void GamePlaySceneFracture3::maskOn() {
     Nodes& n = *n_;
     const Fracture3Patient& p = patient();
-    gasMask(n.mask, n.maskParticle, p.maskSpot, p.maskScale, kMaskAway,
-            {call([this] { stepReward(false); }), wait(0.8f), call([this] {
-                 if (engine::Timeline* t = patientTimeline()) t->play("happy", false);
-             }),
-             wait(1.0f), call([this] {
-                 if (engine::Timeline* t = patientTimeline()) t->play("ani1", true);
-             }),
-             wait(1.0f), call([this] { rewards_.endSequenceWithPulse(); })});
+    Parts tail{call([this] { stepReward(false); }), wait(0.8f)};
+    for (engine::FiniteTimeAction* a : patientJoy()) tail.push_back(a);
+    tail.push_back(call([this] { rewards_.endSequenceWithPulse(); }));
+    gasMask(n.mask, n.maskParticle, p.maskSpot, p.maskScale, kMaskAway, tail);
 }

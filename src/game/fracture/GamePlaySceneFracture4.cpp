@@ -69,9 +69,7 @@ constexpr Vec2 kGridAway{-365, 328};
 constexpr const char* kShotPicture = "scenes/fracture4/inj/";
 constexpr int kBpTick = 3;
 
-const StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
 const StepPulse kInjectionPulse{0.4f, 0.75f, 0.7f};
-const StepPulse kMaskPulse{0.4f, 0.51f, 0.45f};
 const StepPulse kFootCleanerPulse{0.4f, 0.48f, 0.4f};
 const StepPulse kClothPulse{0.4f, 0.77f, 0.7f};
 const StepPulse kWashPulse{0.4f, 0.78f, 0.7f};
@@ -79,20 +77,12 @@ const StepPulse kShadowPulse{0.4f, 0.88f, 0.8f};
 const StepPulse kMagnifierPulse{0.5f, 0.4f, 0.3f};
 const StepPulse kGermPulse{0.4f, 0.8f, 0.7f};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
-
 void shotPicture(engine::Sprite* shot, int i) {
     if (shot) shot->setTexture(kShotPicture + std::to_string(i) + ".png");
 }
 
-// Nodes the build step looks up and leaves as the layout has them (props of
-// the room that this chain does not use), with the parent they hang under
-// ("" : the layout root).
-struct Spare {
-    const char* parent;
-    const char* name;
-};
-constexpr Spare kSpares[] = {
+// Nodes the build step looks up and leaves as the layout has them.
+constexpr SpareNode kSpares[] = {
     {"", "touchLoc"},   {"", "scissor"},     {"", "dummyRibbon"},   {"", "riboon_cut"},  {"", "picker"},
     {"picker", "wood"}, {"", "basket"},      {"basket", "wood_0"},  {"", "dummyBees"},   {"", "spray"},
     {"", "honeyTool"},  {"", "bees"},        {"", "dummyCream"},    {"", "eyeDrops"},    {"", "eyeMachine"},
@@ -104,7 +94,7 @@ constexpr Spare kSpares[] = {
     {"zoomInFoot", "dustFoot"}, {"", "stetho"}, {"", "injection"}, {"injection", "syringe"},
 };
 // Their particles, stopped by the build step.
-constexpr Spare kSpareParticles[] = {
+constexpr SpareNode kSpareParticles[] = {
     {"", "scissorParticle"}, {"spray", "sprayParticle"}, {"eyeDrops", "dropParticle"},
     {"eyeMachine", "machineParticle"}, {"redRemover", "redParticle"}, {"syrup", "syrupParticle"},
     {"zoomInStove", "fireParticle"}, {"zoomInStove", "steamParticle"}, {"bottle", "bottleParticle"},
@@ -210,23 +200,15 @@ void GamePlaySceneFracture4::findNodes() {
     n.bpTool = child(root, "bpTool");
     n.dummyBp = child(root, "dummyBp");
 
-    for (const Spare& s : kSpares) child(*s.parent ? child(root, s.parent) : root, s.name);
-    for (const Spare& s : kSpareParticles)
-        if (auto* p = particle(*s.parent ? child(root, s.parent) : root, s.name)) p->stopSystem();
+    lookUpSpares(kSpares, kSpareParticles);
 }
 
 void GamePlaySceneFracture4::settleNodes() {
     Nodes& n = *n_;
-    if (n.btns) {
-        n.btns->runAction(engine::createTimeline("treatmentBtn.csb"));
-        for (int i = 0; i < 4; ++i)
-            if (auto* p = childAs<engine::ParticleSystem>(child(n.btns, numbered("btn_", i)), "part")) p->stopSystem();
-    }
+    settleToolPanel(n.btns);
     buildBloodPressure(n.device, n.dumy);
-    for (engine::ParticleSystem* p : {n.maskParticle, n.footParticle, n.footDustParticle, n.tubeParticle,
-                                      n.clothParticle, n.bubbleParticle, n.showerParticle, n.shadowParticle,
-                                      n.germParticle, n.scannerParticle})
-        if (p) p->stopSystem();
+    stopParticles({n.maskParticle, n.footParticle, n.footDustParticle, n.tubeParticle, n.clothParticle,
+                   n.bubbleParticle, n.showerParticle, n.shadowParticle, n.germParticle, n.scannerParticle});
     zNow(n.bowlUpper, 11);
     zNow(n.cloth, 10);
     for (engine::Node* wood : n.woodZones) opacityNow(wood, 0);
@@ -271,17 +253,14 @@ void GamePlaySceneFracture4::placePatient() {
     visibleNow(n.dustHead, true);
     opacityNow(n.foamHead, 0);
 
-    auto place = [](engine::Node* node, Vec2 at) {
-        if (node) node->setPosition(at);
-    };
-    for (int i = 0; i < 3; ++i) place(n.woodZones[size_t(i)], p.woodZones[size_t(i)]);
-    place(n.dummyMouth, p.mouth);
-    place(n.thermoDummy, p.head);
-    place(n.dummyEye, p.eye);
-    place(n.dummyMagnifier, p.magnifier);
-    place(n.dummyScanner, p.scanArea);
-    place(n.dummyBp, kBpZone);
-    place(n.device, kDevice);
+    for (int i = 0; i < 3; ++i) positionNow(n.woodZones[size_t(i)], p.woodZones[size_t(i)]);
+    positionNow(n.dummyMouth, p.mouth);
+    positionNow(n.thermoDummy, p.head);
+    positionNow(n.dummyEye, p.eye);
+    positionNow(n.dummyMagnifier, p.magnifier);
+    positionNow(n.dummyScanner, p.scanArea);
+    positionNow(n.dummyBp, kBpZone);
+    positionNow(n.device, kDevice);
 }
 
 void GamePlaySceneFracture4::declareSteps() {
@@ -299,15 +278,7 @@ void GamePlaySceneFracture4::declareSteps() {
                         .onDrop = [this](int before) { injectionPass(before); },
                         .onDone = [this] { injectionsDone(); }});
 
-    addStep(Mask, {.name = "gas mask",
-                   .kind = StepKind::Drop,
-                   .tool = n.mask,
-                   .target = n.dummyMouth,
-                   .home = kMaskHome,
-                   .arming = kMaskPulse,
-                   .release = kMaskPulse,
-                   .hintOffset = Vec2{-20, -60},
-                   .onDone = [this, &n] {
+    addGasMask(Mask, n.mask, n.dummyMouth, kMaskHome, [this, &n] {
                        const Fracture4Patient& p = patient();
                        gasMask(n.mask, n.maskParticle, p.maskSpot, p.maskScale, kMaskAway,
                                {call([this] { stepReward(true); }), wait(0.8f), call([this, &n] {
@@ -315,7 +286,7 @@ void GamePlaySceneFracture4::declareSteps() {
                                     arm(FootCleaner);
                                     startScale(n.zoomInFoot, 0.7f, 0.4f);
                                 })});
-                   }});
+                   });
 
     addStep(FootCleaner, {.name = "foot cleaner",
                           .kind = StepKind::Rub,
@@ -491,13 +462,9 @@ void GamePlaySceneFracture4::declareSteps() {
     });
 
     addBloodPressure(BpTool, BpTaps, n.bpTool, n.dummyBp, kBpToolHome, false, [this] {
-        return Parts{call([this] { theEnd(); }), call([this] {
-                         if (engine::Timeline* t = patientTimeline()) t->play("happy", false);
-                     }),
-                     wait(1.0f), call([this] {
-                         if (engine::Timeline* t = patientTimeline()) t->play("ani1", true);
-                     }),
-                     wait(1.0f)};
+        Parts last{call([this] { theEnd(); })};
+        for (engine::FiniteTimeAction* a : patientJoy()) last.push_back(a);
+        return last;
     });
 
     beganOrder_ = order({Injection, Mask, FootCleaner, Tube, Cloth, Soap, Shower, ShadowRemover, Magnifier, Germs,

@@ -95,7 +95,6 @@ constexpr StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
 constexpr StepPulse kScissorPulse{0.5f, 0.75f, 0.65f};
 constexpr StepPulse kSlowPulse{0.5f, 1.1f, 1.0f};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 long drawNumber() { return engine::Random::getInstance()->lrand48(); }
 
 engine::FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
