@@ -173,11 +173,32 @@ void FractureChainScene::addBloodPressure(int cuffSlot, int tapsSlot, engine::No
                        .onDone = [this, tapsSlot, afterLast] { tapBloodPressure(tapsSlot, afterLast()); }});
 }
 
-ToolStep& FractureChainScene::addGlassesParts(int slot, std::vector<StepPart> parts, engine::Node* zoom,
-                                              std::function<void()> done) {
+FractureChainScene::Glasses FractureChainScene::findGlasses() const {
+    Glasses g;
+    g.zoom = child(layoutRoot(), "zoomInGlasses");
+    g.grid = child(layoutRoot(), "gridParts");
+    for (size_t k = 0; k < g.zoomParts.size(); ++k) {
+        g.zoomParts[k] = child(g.zoom, numbered("part", int(k) + 1));
+        g.gridPieces[k] = child(g.grid, numbered("partG", int(k) + 1));
+    }
+    return g;
+}
+
+void FractureChainScene::settleGlasses(const Glasses& g) {
+    for (size_t k = 0; k < g.zoomParts.size(); ++k) {
+        steps::visibleNow(g.zoomParts[k], false);
+        steps::visibleNow(g.gridPieces[k], k < 3);
+    }
+}
+
+ToolStep& FractureChainScene::addGlassesParts(int slot, const Glasses& g, std::span<const engine::Vec2> homes,
+                                              std::span<const int> revealAt, std::function<void()> done) {
+    std::vector<StepPart> parts;
+    for (size_t k = 0; k < homes.size() && k < g.gridPieces.size() && k < revealAt.size(); ++k)
+        parts.push_back({g.gridPieces[k], g.zoomParts[k], homes[k], revealAt[k]});
     return addStep(slot, {.name = "glasses parts",
                           .kind = StepKind::Parts,
-                          .target = zoom,
+                          .target = g.zoom,
                           .test = DropTest::FingerInZone,
                           .zoneSpace = PointSpace::Layer,
                           .hintOffset = engine::Vec2{-10, -60},

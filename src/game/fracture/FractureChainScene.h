@@ -18,6 +18,7 @@
 // nothing.
 //
 // The scene graph owns every node; the scene keeps plain pointers.
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -126,11 +127,24 @@ protected:
     /// glasses close-up grows to 0.9 in 0.5 s; 0.5 s later the parts panel
     /// slides in and step `partsSlot` is armed.
     ToolStep& addScanner(int slot, const Scanner& scanner);
-    /// Step `slot`, the glasses parts: `parts` dragged, finger first, into
-    /// `zoom`, in any order, one per touch, each picked without stopping its
-    /// actions; the hint hand at the zoom view + (-10, -60); `done` after the
-    /// last.
-    ToolStep& addGlassesParts(int slot, std::vector<StepPart> parts, engine::Node* zoom, std::function<void()> done);
+    /// The glasses close-up "zoomInGlasses" with its parts "part1".."part6"
+    /// and the panel "gridParts" with the pieces "partG1".."partG6".
+    struct Glasses {
+        engine::Node* zoom = nullptr;
+        engine::Node* grid = nullptr;
+        std::array<engine::Node*, 6> zoomParts{}, gridPieces{};
+    };
+    /// Looks the glasses up below the layout root.
+    Glasses findGlasses() const;
+    /// The close-up's parts hidden, the first three pieces shown on the panel.
+    static void settleGlasses(const Glasses& glasses);
+    /// Step `slot`, the glasses parts: the first `homes.size()` pieces (their
+    /// homes in the panel's space, each shown once `revealAt` parts are
+    /// placed) dragged, finger first, into the close-up, in any order, one per
+    /// touch, each picked without stopping its actions, each showing its part;
+    /// the hint hand at the close-up + (-10, -60); `done` after the last.
+    ToolStep& addGlassesParts(int slot, const Glasses& glasses, std::span<const engine::Vec2> homes,
+                              std::span<const int> revealAt, std::function<void()> done);
 
     /// Step `slot`, the gas mask: dropped on `zone` (kMaskPulse, the hint
     /// hand at the zone + (-20, -60)); `done` after the drop.

@@ -120,8 +120,8 @@ struct GamePlaySceneFracture3::Nodes {
     engine::Node *dummyScanner = nullptr, *scanner = nullptr, *zoomInStomach = nullptr;
     engine::ParticleSystem *scannerParticle = nullptr, *germParticle = nullptr;
     std::array<engine::Node*, 4> germs{};
-    engine::Node *zoomInGlasses = nullptr, *gridParts = nullptr, *gridGlasses = nullptr, *tickBtn = nullptr;
-    std::array<engine::Node*, 6> zoomParts{}, gridPieces{};
+    Glasses glasses;
+    engine::Node *gridGlasses = nullptr, *tickBtn = nullptr;
     std::array<engine::Node*, 6> choices{};
     engine::Node* mask = nullptr;
     engine::ParticleSystem* maskParticle = nullptr;
@@ -178,15 +178,10 @@ void GamePlaySceneFracture3::findNodes() {
     n.dummyBp = child(root, "dummyBp");
     n.bpTool = child(root, "bpTool");
 
-    n.zoomInGlasses = child(root, "zoomInGlasses");
-    n.gridParts = child(root, "gridParts");
+    n.glasses = findGlasses();
     n.gridGlasses = child(root, "gridGlasses");
     n.tickBtn = child(n.gridGlasses, "tickBtn");
-    for (int k = 0; k < 6; ++k) {
-        n.zoomParts[size_t(k)] = child(n.zoomInGlasses, numbered("part", k + 1));
-        n.gridPieces[size_t(k)] = child(n.gridParts, numbered("partG", k + 1));
-        n.choices[size_t(k)] = child(n.gridGlasses, std::to_string(k));
-    }
+    for (int k = 0; k < 6; ++k) n.choices[size_t(k)] = child(n.gridGlasses, std::to_string(k));
     n.stethoTool = child(root, "stethoTool");
     n.dummyTummy = child(root, "dummyTummy");
 
@@ -239,11 +234,8 @@ void GamePlaySceneFracture3::settleNodes() {
     zNow(n.redRemover, 10);
     for (engine::Node* g : n.germs) opacityNow(g, 0);
     visibleNow(n.tickBtn, false);
-    for (int k = 0; k < 6; ++k) {
-        visibleNow(n.zoomParts[size_t(k)], false);
-        visibleNow(n.gridPieces[size_t(k)], k < 3);
-        visibleNow(n.choices[size_t(k)], true);
-    }
+    settleGlasses(n.glasses);
+    for (engine::Node* choice : n.choices) visibleNow(choice, true);
     visibleNow(n.tissue, false);
     for (engine::Node* insect : n.insects) visibleNow(insect, true);
 }
@@ -501,13 +493,11 @@ void GamePlaySceneFracture3::declareSteps() {
                           .revealed = germs,
                           .stomach = n.zoomInStomach,
                           .stomachAway = kStomachAway,
-                          .glassesZoom = n.zoomInGlasses,
-                          .partsPanel = n.gridParts,
+                          .glassesZoom = n.glasses.zoom,
+                          .partsPanel = n.glasses.grid,
                           .partsSlot = GlassesParts});
 
-    std::vector<StepPart> parts;
-    for (size_t k = 0; k < 6; ++k) parts.push_back({n.gridPieces[k], n.zoomParts[k], kPartHomes[k], kPartRevealAt[k]});
-    addGlassesParts(GlassesParts, parts, n.zoomInGlasses, [this] { glassesDone(); });
+    addGlassesParts(GlassesParts, n.glasses, kPartHomes, kPartRevealAt, [this] { glassesDone(); });
 
     addGasMask(Mask, n.mask, n.dummyNose, kMaskHome, [this] { maskOn(); });
 
@@ -588,8 +578,8 @@ void GamePlaySceneFracture3::inject() {
 
 void GamePlaySceneFracture3::glassesDone() {
     Nodes& n = *n_;
-    runAction(engine::Sequence::create({call([&n] { startMove(n.gridParts, kGridAway); }), wait(0.5f), call([&n] {
-                                            startScale(n.zoomInGlasses, 0, 0.5f);
+    runAction(engine::Sequence::create({call([&n] { startMove(n.glasses.grid, kGridAway); }), wait(0.5f), call([&n] {
+                                            startScale(n.glasses.zoom, 0, 0.5f);
                                             visibleNow(n.bandage, true);
                                         }),
                                         wait(1.4f), call([this] { stepReward(true); }), wait(0.5f),

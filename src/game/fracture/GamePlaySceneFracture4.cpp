@@ -128,8 +128,7 @@ struct GamePlaySceneFracture4::Nodes {
     std::array<engine::Node*, 4> germs{};
     engine::Node *scanner = nullptr, *dummyScanner = nullptr, *zoomInStomach = nullptr, *bones = nullptr;
     engine::ParticleSystem* scannerParticle = nullptr;
-    engine::Node *zoomInGlasses = nullptr, *gridParts = nullptr;
-    std::array<engine::Node*, 6> zoomParts{}, gridPieces{};
+    Glasses glasses;
     engine::Node *bpTool = nullptr, *dummyBp = nullptr;
 
     // On the chosen patient's rig.
@@ -191,12 +190,7 @@ void GamePlaySceneFracture4::findNodes() {
     n.dummyScanner = child(root, "dummyScanner");
     n.zoomInStomach = child(root, "zoomInStomach");
     n.bones = child(n.zoomInStomach, "bonesSkelton");
-    n.zoomInGlasses = child(root, "zoomInGlasses");
-    n.gridParts = child(root, "gridParts");
-    for (int k = 0; k < 6; ++k) {
-        n.zoomParts[size_t(k)] = child(n.zoomInGlasses, numbered("part", k + 1));
-        n.gridPieces[size_t(k)] = child(n.gridParts, numbered("partG", k + 1));
-    }
+    n.glasses = findGlasses();
     n.bpTool = child(root, "bpTool");
     n.dummyBp = child(root, "dummyBp");
 
@@ -214,10 +208,7 @@ void GamePlaySceneFracture4::settleNodes() {
     for (engine::Node* wood : n.woodZones) opacityNow(wood, 0);
     for (engine::Node* germ : n.germs)
         if (germ) germ->setScale(0);
-    for (int k = 0; k < 6; ++k) {
-        visibleNow(n.zoomParts[size_t(k)], false);
-        visibleNow(n.gridPieces[size_t(k)], k < 3);
-    }
+    settleGlasses(n.glasses);
 }
 
 void GamePlaySceneFracture4::placePatient() {
@@ -446,16 +437,14 @@ void GamePlaySceneFracture4::declareSteps() {
                           .revealed = bones,
                           .stomach = n.zoomInStomach,
                           .stomachAway = kStomachAway,
-                          .glassesZoom = n.zoomInGlasses,
-                          .partsPanel = n.gridParts,
+                          .glassesZoom = n.glasses.zoom,
+                          .partsPanel = n.glasses.grid,
                           .partsSlot = GlassesParts});
 
-    std::vector<StepPart> parts;
-    for (size_t k = 0; k < 5; ++k) parts.push_back({n.gridPieces[k], n.zoomParts[k], kPartHomes[k], kPartRevealAt[k]});
-    addGlassesParts(GlassesParts, parts, n.zoomInGlasses, [this, &n] {
+    addGlassesParts(GlassesParts, n.glasses, kPartHomes, kPartRevealAt, [this, &n] {
                                runAction(engine::Sequence::create(
-                                   {call([&n] { startMove(n.gridParts, kGridAway); }), wait(1.0f),
-                                    call([&n] { startScale(n.zoomInGlasses, 0, 0.5f); }), wait(1.4f),
+                                   {call([&n] { startMove(n.glasses.grid, kGridAway); }), wait(1.0f),
+                                    call([&n] { startScale(n.glasses.zoom, 0, 0.5f); }), wait(1.4f),
                                     call([this] { stepReward(true); }), wait(0.5f),
                                     call([&n] { startMove(n.bpTool, kBpToolHome); }), wait(0.5f),
                                     call([this] { arm(BpTool); })}));

@@ -31,6 +31,7 @@ protected:
     using Base::scene;
     using Base::stage;
     using Base::step;
+    using Base::tapEach;
     using Base::audioMark;
 
     bool armed(Step s) { return scene->isArmed(s); }
@@ -82,11 +83,7 @@ protected:
                 }
                 return 0;
             case StepKind::TapCounter:
-                for (engine::Node* germ : st.targets) {
-                    // Each tap closes the touch gate for a moment.
-                    EXPECT_TRUE(game.advanceUntil([&] { return scene->isSceneTouchEnable(); }, 2));
-                    game.tap(centreOf(germ));
-                }
+                tapEach(st.targets);
                 return 0;
             case StepKind::Parts:
                 placeParts(st);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
@@ -33,6 +34,15 @@ protected:
         return engine::findNode(node(parent), name);
     }
     ToolStep& step(Step s) { return scene->step(s); }
+
+    /// Taps each of `targets` (the germs of a tap counter), each once the
+    /// scene takes touches again: every tap closes its gate for a moment.
+    void tapEach(const std::vector<engine::Node*>& targets) {
+        for (engine::Node* target : targets) {
+            EXPECT_TRUE(game.advanceUntil([&] { return scene->isSceneTouchEnable(); }, 2));
+            game.tap(centreOf(target));
+        }
+    }
 
     size_t audioMark() const { return ::audioMark(game); }
     /// How often `file` was started from event `from` on.

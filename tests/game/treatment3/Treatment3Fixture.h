@@ -59,11 +59,7 @@ protected:
                 }
                 return 0;
             case StepKind::TapCounter:
-                for (engine::Node* germ : st.targets) {
-                    // Each tap closes the touch gate for a moment.
-                    EXPECT_TRUE(game.advanceUntil([&] { return scene->isSceneTouchEnable(); }, 2));
-                    game.tap(centreOf(germ));
-                }
+                tapEach(st.targets);
                 return 0;
             case StepKind::Parts:
                 // Any order: not the row's.
