@@ -5,7 +5,6 @@
 // a script line was bad or the app did not start, 2 for bad options.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -92,19 +91,10 @@ int main(int argc, char** argv) {
     if (haveMonkey) options.output = nullptr;  // it prints its summary or its fault
 
     headless::Script script;
-    if (!scriptPath.empty()) {
-        std::ifstream file;
-        std::istream* in = &std::cin;
-        if (scriptPath != "-") {
-            file.open(scriptPath);
-            in = &file;
-        }
-        if (!*in) {
-            script.errors.push_back({0, "cannot read the script '" + scriptPath + "'", ""});
-        } else {
-            script = headless::parseScript(*in);
-        }
-    }
+    if (scriptPath == "-")
+        script = headless::parseScript(std::cin);
+    else if (!scriptPath.empty())
+        script = headless::loadScript(scriptPath);
     if (haveSeconds) {
         headless::Command run;
         run.op = headless::Op::Wait;
