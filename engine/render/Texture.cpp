@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -59,42 +61,103 @@ void Texture::removeDestroyHook(const void* owner) {
                  hooks_.end());
 }
 
+namespace {
+
+FileStamp stampOf(const std::string& path) {
+    struct stat st {};
+    FileStamp f;
+    if (::stat(path.c_str(), &st) != 0) return f;
+    f.device = static_cast<unsigned long long>(st.st_dev);
+    f.inode = static_cast<unsigned long long>(st.st_ino);
+    f.size = static_cast<unsigned long long>(st.st_size);
+    f.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+    f.modifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+    return f;
+}
+
+size_t pixelBytes(const Texture* t) { return size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4; }
+
+}  // namespace
+
 TextureCache::TextureCache() = default;
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+    releasePurged();
+}
 
 Texture* TextureCache::addImage(const std::string& file) {
     auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) return it->second.texture;
     std::string path = findAssetPath(file);
     if (path.empty()) {
         logf(LogPriority::Error, "engine", "picture '%s' could not be loaded: no such file", file.c_str());
         return nullptr;
     }
+    FileStamp stamp = stampOf(path);
+    if (auto p = purged_.find(file); p != purged_.end()) {
+        Entry back = p->second;
+        purged_.erase(p);
+        if (back.stamp == stamp && back.texture->getPath() == path) {
+            textures_[file] = back;
+            return back.texture;
+        }
+        back.texture->release();
+    }
     Texture* t = Texture::createWithFile(path);
     if (!t) return nullptr;
+    ++decodes_;
     t->retain();
-    textures_[file] = t;
+    textures_[file] = {t, stamp};
+    trimUnheld();
     return t;
+}
+
+void TextureCache::trimUnheld() {
+    // Held by the cache alone: its own reference (the autorelease pool may
+    // still hold the creator's for a new one, which a node then takes over).
+    size_t unheld = 0;
+    for (const auto& [name, e] : textures_)
+        if (e.texture->referenceCount() == 1) unheld += pixelBytes(e.texture);
+    if (unheld <= kMaxUnheldBytes) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.texture->referenceCount() == 1) {
+            it->second.texture->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
 }
 
 void TextureCache::removeAllTextures() {
-    auto old = std::move(textures_);
+    for (auto& [name, e] : textures_) {
+        auto [at, fresh] = purged_.emplace(name, e);
+        if (!fresh) {  // purged twice in a frame without a return in between
+            at->second.texture->release();
+            at->second = e;
+        }
+    }
     textures_.clear();
-    for (auto& [name, t] : old) t->release();
 }
 
 void TextureCache::removeTextureForKey(const std::string& file) {
     auto it = textures_.find(file);
     if (it == textures_.end()) return;
-    Texture* t = it->second;
+    Texture* t = it->second.texture;
     textures_.erase(it);
     t->release();
+}
+
+void TextureCache::releasePurged() {
+    auto old = std::move(purged_);
+    purged_.clear();
+    for (auto& [name, e] : old) e.texture->release();
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ int usage(const std::string& problem) {
 }
 
 using headless::parseSeconds;
+
+// Events a command-line run keeps in memory (the latest).
+constexpr size_t kEventsKept = 256;
 using headless::parseSize;
 
 bool parseSeed(const char* text, uint64_t& out) {
@@ -104,6 +107,9 @@ int main(int argc, char** argv) {
     }
 
     headless::HeadlessHost host(options);
+    // Every event goes to the output as it happens; the run itself reads none
+    // back, so memory stays flat over a long run.
+    host.events().setMemoryLimit(kEventsKept);
     headless::ScriptRunner runner(host);
     // A script that does not parse is reported without starting the app.
     if (!script.errors.empty()) return runner.run(script);
