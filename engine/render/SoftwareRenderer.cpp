@@ -146,7 +146,13 @@ bool SoftwareRenderer::drawRotatedCopy(SDL_Texture* tex, const float uv[4], cons
     // The quad's edges on screen: along its x axis, and down its y axis.
     const float ux = px[1].x - px[0].x, uy = px[1].y - px[0].y;
     const float vx = px[0].x - px[3].x, vy = px[0].y - px[3].y;
-    const float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+    // Whole sizes stay whole: SDL cuts a copy's size to whole pixels, and a
+    // size a hair below one would be scaled and lose a pixel.
+    auto snap = [](float v) {
+        float whole = std::round(v);
+        return std::fabs(v - whole) < 1e-3f ? whole : v;
+    };
+    const float w = snap(std::hypot(ux, uy)), h = snap(std::hypot(vx, vy));
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
     if (std::fabs(ux * vx + uy * vy) > 1e-3f * w * h) return false;  // skewed: no rectangle
     if (w * h > kMaxRotatedCopy * pixels_.width * pixels_.height) return false;
@@ -162,7 +168,7 @@ bool SoftwareRenderer::drawRotatedCopy(SDL_Texture* tex, const float uv[4], cons
     if (v0 > v1) std::swap(v0, v1), flip ^= SDL_FLIP_VERTICAL;
     SDL_Rect src = sourceRect(tex, u0, v0, u1, v1);
     if (src.w <= 0 || src.h <= 0) return true;
-    const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    const SDL_FRect dst{snap(centre.x - w / 2), snap(centre.y - h / 2), w, h};
     const double angle = std::atan2(double(uy), double(ux)) * 180.0 / M_PI;
     SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(tex, color.a);

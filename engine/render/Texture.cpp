@@ -83,12 +83,16 @@ TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
     removeAllTextures();
-    releasePurged();
+    purgedLimit_ = 0;
+    trimPurged();
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
     auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second.texture;
+    if (it != textures_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.texture;
+    }
     std::string path = findAssetPath(file);
     if (path.empty()) {
         logf(LogPriority::Error, "engine", "picture '%s' could not be loaded: no such file", file.c_str());
@@ -97,18 +101,20 @@ Texture* TextureCache::addImage(const std::string& file) {
     FileStamp stamp = stampOf(path);
     if (auto p = purged_.find(file); p != purged_.end()) {
         Entry back = p->second;
-        purged_.erase(p);
-        if (back.stamp == stamp && back.texture->getPath() == path) {
+        bool same = back.stamp == stamp && back.texture->getPath() == path;
+        if (same) back.texture->retain();  // across dropPurged's release
+        dropPurged(p);
+        if (same) {
+            back.lastUse = ++uses_;
             textures_[file] = back;
             return back.texture;
         }
-        back.texture->release();
     }
     Texture* t = Texture::createWithFile(path);
     if (!t) return nullptr;
     ++decodes_;
     t->retain();
-    textures_[file] = {t, stamp};
+    textures_[file] = {t, stamp, ++uses_};
     trimUnheld();
     return t;
 }
@@ -137,11 +143,9 @@ Texture* TextureCache::getTextureForKey(const std::string& file) const {
 
 void TextureCache::removeAllTextures() {
     for (auto& [name, e] : textures_) {
-        auto [at, fresh] = purged_.emplace(name, e);
-        if (!fresh) {  // purged twice in a frame without a return in between
-            at->second.texture->release();
-            at->second = e;
-        }
+        if (auto old = purged_.find(name); old != purged_.end()) dropPurged(old);
+        purged_.emplace(name, e);
+        purgedBytes_ += pixelBytes(e.texture);
     }
     textures_.clear();
 }
@@ -154,10 +158,20 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     t->release();
 }
 
-void TextureCache::releasePurged() {
-    auto old = std::move(purged_);
-    purged_.clear();
-    for (auto& [name, e] : old) e.texture->release();
+void TextureCache::dropPurged(std::map<std::string, Entry>::iterator it) {
+    purgedBytes_ -= pixelBytes(it->second.texture);
+    Texture* t = it->second.texture;
+    purged_.erase(it);
+    t->release();
+}
+
+void TextureCache::trimPurged() {
+    while (purgedBytes_ > purgedLimit_ && !purged_.empty()) {
+        auto oldest = purged_.begin();
+        for (auto it = purged_.begin(); it != purged_.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        dropPurged(oldest);
+    }
 }
 
 }  // namespace engine

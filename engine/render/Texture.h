@@ -56,19 +56,20 @@ struct FileStamp {
 
 /// The cache of pictures loaded by file name (a Context service).
 ///
-/// A purge (removeAllTextures) forgets every picture, but the pictures are not
-/// freed at once: until the end of the frame (releasePurged, called by the
-/// director after each frame) a picture asked for again whose file has not
-/// changed comes back without being decoded again. So a scene that purges in
-/// its build step and then loads the pictures the previous scene used costs
-/// no decoding, and what the new scene does not use is freed once no node of
-/// the old one holds it.
-///
-/// Bound: the pictures the cache holds and no node does are at most
-/// kMaxUnheldBytes of pixels; past it addImage frees them.
+/// A purge (removeAllTextures) forgets every picture, but keeps the decoded
+/// pictures aside: one asked for again whose file has not changed comes back
+/// without being decoded again, so a scene that purges in its build step and
+/// then loads pictures seen before costs no decoding. What is kept aside is
+/// bounded: after each frame (the director calls trimPurged) the pictures
+/// purged and not asked for again are let go, least recently used first,
+/// until they take at most purgedLimit() bytes of pixels; a picture let go is
+/// freed once no node holds it.
 class TextureCache {
 public:
-    /// Pixel bytes (4 a pixel) the cache may keep for pictures no node holds.
+    /// Pixel bytes (4 a pixel) of purged pictures kept for a quick return.
+    static constexpr size_t kDefaultPurgedLimit = 48u * 1024 * 1024;
+    /// Pixel bytes the cache may keep for pictures no node holds before a
+    /// purge: past it addImage lets them go.
     static constexpr size_t kMaxUnheldBytes = 64u * 1024 * 1024;
 
     TextureCache();
@@ -83,17 +84,19 @@ public:
     Texture* getTextureForKey(const std::string& file) const;
     /// Forgets every picture; textures still in use stay valid, and the next
     /// addImage reads the file again when it changed (so a rewritten file shows
-    /// its new content); an unchanged one comes back undecoded until the end
-    /// of the frame (see the top).
+    /// its new content); an unchanged one comes back undecoded (see the top).
     void removeAllTextures();
     /// Forgets one picture, for good (a later addImage decodes it again).
     void removeTextureForKey(const std::string& file);
-    /// Lets go of the pictures purged and not asked for again: those no node
-    /// holds are freed.
-    void releasePurged();
+    /// Lets go of purged pictures, least recently used first, until they take
+    /// at most purgedLimit() bytes.
+    void trimPurged();
+    void setPurgedLimit(size_t bytes) { purgedLimit_ = bytes; }
+    size_t purgedLimit() const { return purgedLimit_; }
     size_t size() const { return textures_.size(); }
-    /// Pictures purged and still kept for a quick return.
+    /// Pictures purged and still kept for a quick return, and their bytes.
     size_t purgedCount() const { return purged_.size(); }
+    size_t purgedBytes() const { return purgedBytes_; }
     /// Pictures decoded from files so far.
     size_t decodeCount() const { return decodes_; }
 
@@ -101,11 +104,16 @@ private:
     struct Entry {
         Texture* texture;  // retained
         FileStamp stamp;
+        unsigned long long lastUse = 0;
     };
     void trimUnheld();
+    void dropPurged(std::map<std::string, Entry>::iterator it);
 
     std::map<std::string, Entry> textures_;
     std::map<std::string, Entry> purged_;
+    size_t purgedBytes_ = 0;
+    size_t purgedLimit_ = kDefaultPurgedLimit;
+    unsigned long long uses_ = 0;
     size_t decodes_ = 0;
 };
 

@@ -166,9 +166,9 @@ void Director::tick(float dt) {
     startPendingChange();
     if (animating_) drawFrame();
     AutoreleasePool::current().drain();
-    // Pictures a scene build purged and did not take back go now.
+    // Pictures purged and not taken back stay within their bound.
     if (ctx)
-        if (auto* textures = ctx->findService<TextureCache>()) textures->releasePurged();
+        if (auto* textures = ctx->findService<TextureCache>()) textures->trimPurged();
 }
 
 void Director::drawFrame() {

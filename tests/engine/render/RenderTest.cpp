@@ -207,10 +207,10 @@ TEST_F(RenderTest, EmptyingTheCacheKeepsDrawnPicturesAndReloadsRewrittenFiles) {
     EXPECT_EQ(pixelAtDesign(renderer.readPixels(), 480, 320), (Color4B{0, 255, 0, 255}));
 }
 
-// A purge keeps unchanged pictures for the scene built right after it: asked
-// for again before the frame ends they come back without decoding; those not
-// asked for go at the end of the frame unless a node still holds them.
-TEST_F(RenderTest, APurgedPictureAskedForAgainInTheFrameIsNotDecodedAgain) {
+// A purge keeps unchanged pictures aside: asked for again they come back
+// without decoding; past the bound the least recently used go, and are freed
+// unless a node still holds them. A file rewritten since is read again.
+TEST_F(RenderTest, APurgedPictureAskedForAgainIsNotDecodedAgain) {
     auto& cache = context.service<TextureCache>();
     for (const char* name : {"kept.png", "dropped.png", "held.png"})
         ASSERT_TRUE(writePicture(write(name, ""), {9, 9, 9, 255}));
@@ -226,19 +226,25 @@ TEST_F(RenderTest, APurgedPictureAskedForAgainInTheFrameIsNotDecodedAgain) {
 
     cache.removeAllTextures();  // a scene's build step
     EXPECT_EQ(cache.size(), 0u);
+    tick();
+    EXPECT_EQ(cache.purgedCount(), 3u);
     EXPECT_EQ(cache.addImage("kept.png"), kept.get());
     EXPECT_EQ(cache.decodeCount(), decodes);
-    tick();  // the end of the frame
+    EXPECT_EQ(cache.purgedBytes(), 2u * 8 * 8 * 4);
+
+    cache.setPurgedLimit(8 * 8 * 4);  // room for one: the least recently used goes
+    tick();
     EXPECT_TRUE(droppedDied);
     EXPECT_FALSE(heldDied);
-    EXPECT_EQ(cache.purgedCount(), 0u);
-    EXPECT_EQ(cache.getTextureForKey("kept.png"), kept.get());
-    EXPECT_EQ(cache.getTextureForKey("held.png"), nullptr);
+    cache.setPurgedLimit(0);
+    tick();
+    EXPECT_FALSE(heldDied);  // the sprite still holds it
     holder->removeFromParent();
     tick();
     EXPECT_TRUE(heldDied);
+    EXPECT_EQ(cache.getTextureForKey("kept.png"), kept.get());
 
-    // A file rewritten since it was decoded is read again after a purge.
+    cache.setPurgedLimit(TextureCache::kDefaultPurgedLimit);
     cache.removeAllTextures();
     ASSERT_TRUE(writePicture(write("kept.png", ""), {0, 255, 0, 255}));
     Texture* fresh = cache.addImage("kept.png");
