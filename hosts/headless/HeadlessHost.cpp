@@ -309,6 +309,11 @@ void HeadlessHost::afterFrame() {
     const auto& failed = java().failedLookups();
     for (; failedLookupsSeen_ < failed.size(); ++failedLookupsSeen_)
         log_.record(Event("java-missing").set("lookup", failed[failedLookupsSeen_]));
+    if (!options_.keepRecords) {
+        java().clearLog();
+        failedLookupsSeen_ = 0;
+        audio().clearEvents();
+    }
 }
 
 void HeadlessHost::pinClock() {

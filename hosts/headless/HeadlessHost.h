@@ -90,6 +90,11 @@ struct HostOptions {
     /// Draw every frame (with `draw`), as a screen would. The game runs the
     /// same either way; only the time spent differs.
     bool drawEveryFrame = false;
+    /// Keep the records of the recording audio back end and of the Java side
+    /// (audio().events(), java().calls()) for the whole launch, as tests read
+    /// them. Off: they are emptied after every frame, once the host has turned
+    /// them into events, so a long run's memory stays flat.
+    bool keepRecords = true;
     /// Folder for a PNG of the frame every `frameEvery` seconds ("" : none).
     std::string frameDir;
     double frameEvery = 1.0;

@@ -43,6 +43,7 @@ bool parseSeed(const char* text, uint64_t& out) {
 int main(int argc, char** argv) {
     headless::HostOptions options;
     options.output = stdout;
+    options.keepRecords = false;  // nothing reads them back: memory stays flat
     std::string scriptPath;
     double seconds = 0;
     bool haveSeconds = false;

@@ -139,3 +139,19 @@ TEST(EventLogTest, AMemoryLimitKeepsTheLatestEventsAndWritesEveryOne) {
     EXPECT_EQ(lines, 5);
     std::fclose(out);
 }
+
+// Without kept records (the command line) the audio and Java records are
+// emptied after every frame, once they became events.
+TEST_F(TestSceneTest, WithoutKeptRecordsTheBackEndLogsStayEmptyAndTheEventsStillCome) {
+    headless::HostOptions options = testSceneOptions();
+    options.keepRecords = false;
+    start(options);
+    game->setJavaMissing("GetBannerHeight");
+    ASSERT_TRUE(game->relaunch());
+    ASSERT_TRUE(game->tapNode("bg/hut_0"));
+    EXPECT_TRUE(game->audio().events().empty());
+    EXPECT_TRUE(game->java().failedLookups().empty());
+    EXPECT_EQ(game->events().events("java-missing").size(), 1u);
+    EXPECT_EQ(game->soundsHeard().count("sounds/tap.mp3"), 1u);
+    EXPECT_FALSE(game->events().events("sound").empty());
+}
