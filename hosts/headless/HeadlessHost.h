@@ -227,7 +227,8 @@ public:
     engine::Image frame();
     /// Frames the renderer has drawn so far in this launch.
     unsigned long long framesDrawn() const;
-    /// Writes the last frame as a PNG; records a "capture" event.
+    /// Writes the last frame as a PNG; records a "capture" event ("ok", and
+    /// "error" with the reason when the whole file could not be written).
     bool capture(const std::string& path);
     /// The folder of the store, which is the app's writable folder (ends with '/').
     const std::string& dataDir() const { return dataDir_; }

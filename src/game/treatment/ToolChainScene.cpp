@@ -36,12 +36,23 @@ engine::Timeline* ToolChainScene::characterTimeline(int i) const {
 
 // ------------------------------------------------------------------ build step
 
+engine::Node* ToolChainScene::childAlong(engine::Node* from, std::string_view path) {
+    engine::Node* node = from;
+    while (node && !path.empty()) {
+        size_t cut = path.find('/');
+        node = engine::findNode(node, std::string(path.substr(0, cut)));
+        path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
+    }
+    return node;
+}
+
 void ToolChainScene::attachChain(const char* hintFile) {
     chain_.attach(*this);
     chain_.hint().build(layoutRoot(), hintFile, true);
 }
 
-void ToolChainScene::buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown) {
+void ToolChainScene::buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown,
+                                     const char* idle) {
     engine::Node* root = layoutRoot();
     for (int i = 0; i < kCharacters; ++i) {
         Character& c = characters_[size_t(i)];
@@ -55,8 +66,8 @@ void ToolChainScene::buildCharacters(const std::array<const char*, kCharacters>&
         }
     }
     if (engine::Timeline* doctor = characterTimeline(0)) doctor->play("mainAni", true);
-    if (engine::Timeline* patient = patientTimeline()) patient->play("ill", true);
-    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(area_));
+    if (engine::Timeline* patient = patientTimeline()) patient->play(idle, true);
+    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(area_), idle);
 }
 
 ToolStep& ToolChainScene::addStep(int slot, ToolStep record) {

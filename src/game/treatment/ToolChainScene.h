@@ -28,6 +28,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -93,11 +94,11 @@ public:
     engine::Timeline* patientTimeline() const { return characterTimeline(handOver()); }
 
 protected:
-    /// `area` (1 to 4) names the frame's row of the treatment kind and the
+    /// `area` (1 to 4) and `kind` name the frame's row; the area names the
     /// patients' sounds.
-    explicit ToolChainScene(int area) : area_(area) {}
+    explicit ToolChainScene(int area, SceneKind kind = SceneKind::Treatment) : area_(area), kind_(kind) {}
 
-    const SceneRow& frameRow() const override { return sceneRow(SceneKind::Treatment, area_); }
+    const SceneRow& frameRow() const override { return sceneRow(kind_, area_); }
     bool touchBeganOwn(const TouchPoint& point) override;
     void touchMovedOwn(const TouchPoint& point) override;
     void touchEndedOwn(const TouchPoint& point) override;
@@ -112,6 +113,10 @@ protected:
     static T* childAs(engine::Node* parent, const std::string& name) {
         return parent ? engine::findNodeAs<T>(parent, name) : nullptr;
     }
+    /// The node at `path` below `from` ("a/b/c": each name looked up below the
+    /// one before, as a rig's bones nest); a missing name is logged by its
+    /// lookup and gives null.
+    static engine::Node* childAlong(engine::Node* from, std::string_view path);
     /// Binds the chain to this scene (ToolChain::attach) and builds its hint
     /// hand from `hintFile`, looping "indi". Call first: the steps need both.
     void attachChain(const char* hintFile = kHintFile);
@@ -119,9 +124,11 @@ protected:
     /// timelines made from its file of `rigs`: the first, never played by
     /// name, and the second, which the scene plays. The chosen patient is shown
     /// and the other two hidden; the doctor is shown with `doctorShown`. The
-    /// doctor loops "mainAni", the patient "ill". Then the rewards are bound to
-    /// the patient's timeline, its "charS" and the area's sounds.
-    void buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown = true);
+    /// doctor loops "mainAni", the patient its `idle` loop. Then the rewards
+    /// are bound to the patient's timeline, its "charS", the area's sounds and
+    /// the idle loop (the one happyAni returns to).
+    void buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown = true,
+                         const char* idle = "ill");
     /// Adds `record` to the chain as step `slot`, which becomes its flag slot;
     /// the reference stays valid for the scene's life. A slot outside the
     /// chain's is logged by the chain and kept by number nowhere.
@@ -150,10 +157,20 @@ private:
     };
 
     int area_;
+    SceneKind kind_;
     std::array<ToolStep*, ToolChain::kSlots> steps_{};
     std::array<Character, kCharacters> characters_{};
 };
 
-/// The class of one area: `Self` names itself and its area.
-template <class Self, int Area>
-using ToolChainSceneOf = AreaSceneOf<Self, ToolChainScene, Area>;
+/// The class of one area and kind: `Self` names itself, its area and kind.
+template <class Self, int Area, SceneKind Kind = SceneKind::Treatment>
+class ToolChainSceneOf : public ToolChainScene {
+public:
+    /// A new layer of Self, built (autoreleased); null when its build step fails.
+    static Self* create() { return createLayer<Self>(); }
+    /// A new engine scene holding one new layer of Self (none when create fails).
+    static engine::Scene* createScene() { return createSceneWith<Self>(); }
+
+protected:
+    ToolChainSceneOf() : ToolChainScene(Area, Kind) {}
+};

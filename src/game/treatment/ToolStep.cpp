@@ -1,8 +1,10 @@
 #include "game/treatment/ToolStep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/Actions.h"
+#include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
@@ -13,7 +15,6 @@
 namespace {
 
 constexpr float kReleaseMove = 0.2f;
-constexpr float kReleasePause = 0.4f;
 constexpr float kTapShrink = 0.4f;
 constexpr float kTapGate = 0.4f;
 constexpr float kParkedX = -500;
@@ -24,6 +25,28 @@ bool holds(const engine::Node* node, engine::Vec2 point) {
 
 bool overlaps(const engine::Node* a, const engine::Node* b) {
     return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+/// `node`'s box carried into world space (the rectangle round its corners).
+engine::Rect worldBox(const engine::Node* node) {
+    engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    if (!parent) return box;
+    engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (engine::Vec2 corner : {engine::Vec2{box.minX(), box.minY()}, engine::Vec2{box.maxX(), box.minY()},
+                                engine::Vec2{box.minX(), box.maxY()}, engine::Vec2{box.maxX(), box.maxY()}}) {
+        engine::Vec2 w = parent->convertToWorldSpace(corner);
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    return {lo, engine::Size(hi.x - lo.x, hi.y - lo.y)};
+}
+
+/// The overlap of two boxes in one space: world space for a tool that
+/// follows the finger in its own parent's space.
+bool overlapsIn(PointSpace space, const engine::Node* tool, const engine::Node* target) {
+    if (space == PointSpace::Layer) return overlaps(tool, target);
+    return tool && target && worldBox(tool).intersectsRect(worldBox(target));
 }
 
 /// `to` takes `from`'s texture; a sprite that had none takes its rectangle too,
@@ -145,6 +168,14 @@ engine::Vec2 ToolChain::toolPoint(const ToolStep& step, const TouchPoint& point)
 }
 
 void ToolChain::showHint(const ToolStep& step) {
+    if (!step.pickups.empty()) {
+        if (step.phase == PickupPhase::Carrying) {
+            if (step.carryHint) hint_.showAt(*step.carryHint);
+        } else if (step.hintOffset && size_t(step.count) < step.pickups.size() && step.pickups[size_t(step.count)]) {
+            hint_.showAt(step.pickups[size_t(step.count)]->getPosition() + *step.hintOffset);
+        }
+        return;
+    }
     if (!step.hintOffset) return;
     const engine::Node* from = step.hintFrom ? step.hintFrom : step.target;
     if (from) hint_.showAt(from->getPosition() + *step.hintOffset);
@@ -192,6 +223,10 @@ void ToolChain::countDrop(ToolStep& step) {
     if (step.onDone) step.onDone();
 }
 
+void ToolChain::carry(ToolStep& step) {
+    if (step.phase == PickupPhase::Taking) step.phase = PickupPhase::Carrying;
+}
+
 void ToolChain::burstExplosion() {
     long r = engine::Random::getInstance()->lrand48();
     if (engine::ParticleSystem* p = explosions_[size_t(r % 3)]) p->resetSystem();
@@ -226,6 +261,7 @@ void ToolChain::began(ToolStep& step, const TouchPoint& point) {
         case StepKind::Drop:
         case StepKind::Rub:
         case StepKind::CountedDrop:
+        case StepKind::SpotRub:
             if (armed(step.slot) && holds(step.tool, toolPoint(step, point))) pick(step);
             break;
         case StepKind::TimedTap:
@@ -258,8 +294,10 @@ void ToolChain::began(ToolStep& step, const TouchPoint& point) {
             for (size_t k = 0; k < step.parts.size(); ++k) {
                 engine::Node* part = step.parts[k].part;
                 if (partArmed_[k] && part && part->isVisible() &&
-                    holds(part, SceneFrame::inParentOf(part, point.world)))
+                    holds(part, SceneFrame::inParentOf(part, point.world))) {
                     pickPart(step, int(k));
+                    if (step.onePartPerTouch) break;
+                }
             }
             break;
     }
@@ -271,10 +309,15 @@ void ToolChain::moved(ToolStep& step, const TouchPoint& point) {
         case StepKind::Rub:
         case StepKind::CountedDrop: {
             if (!held(step.slot) || !step.tool) return;
-            step.tool->setPosition(point.layer);
+            step.tool->setPosition(step.followSpace == PointSpace::Parent ? SceneFrame::inParentOf(step.tool, point.world)
+                                                                          : point.layer);
             if (follow_) follow_();
+            if (step.kind == StepKind::CountedDrop && !step.pickups.empty()) {
+                movedCounted(step);
+                return;
+            }
             bool passes = step.test == DropTest::BoxOverlap
-                              ? overlaps(step.tool, step.target)
+                              ? overlapsIn(step.followSpace, step.tool, step.target)
                               : holds(step.target, step.zoneSpace == PointSpace::Parent
                                                        ? SceneFrame::inParentOf(step.target, point.world)
                                                        : point.layer);
@@ -285,10 +328,22 @@ void ToolChain::moved(ToolStep& step, const TouchPoint& point) {
                 dropped(step);
             return;
         }
+        case StepKind::SpotRub:
+            if (!held(step.slot) || !step.tool) return;
+            step.tool->setPosition(point.layer);
+            if (follow_) follow_();
+            rubSpots(step);
+            return;
         case StepKind::Choice: {
             if (!held(step.slot) || !step.tool) return;
             step.tool->setPosition(point.layer);
             if (follow_) follow_();
+            if (!step.zones.empty()) {
+                // Every zone holding the finger takes the picture, also after the first.
+                for (const ChoiceZone& z : step.zones)
+                    if (holds(z.zone, SceneFrame::inParentOf(z.zone, point.world))) applyChoiceTo(step, z);
+                return;
+            }
             engine::Vec2 p = step.zoneSpace == PointSpace::Parent ? SceneFrame::inParentOf(step.target, point.world)
                                                                   : point.layer;
             if (holds(step.target, p)) applyChoice(step);
@@ -316,7 +371,8 @@ void ToolChain::ended(ToolStep& step) {
     switch (step.kind) {
         case StepKind::Drop:
         case StepKind::Rub:
-        case StepKind::CountedDrop: {
+        case StepKind::CountedDrop:
+        case StepKind::SpotRub: {
             if (!held(step.slot)) return;
             releaseCommon(step);
             held_[size_t(step.slot)] = false;
@@ -328,8 +384,12 @@ void ToolChain::ended(ToolStep& step) {
             if (step.release) {
                 engine::Node* tool = step.tool;
                 StepPulse p = *step.release;
-                back.push_back(engine::DelayTime::create(kReleasePause));
-                back.push_back(engine::CallFunc::create([this, tool, p] { pulse(tool, p); }));
+                std::function<void()> home = step.onHome;
+                back.push_back(engine::DelayTime::create(step.releasePause));
+                back.push_back(engine::CallFunc::create([this, tool, p, home] {
+                    pulse(tool, p);
+                    if (home) home();
+                }));
             }
             step.tool->runAction(engine::Sequence::create(back));
             return;
@@ -378,6 +438,7 @@ void ToolChain::pick(ToolStep& step) {
 
 void ToolChain::dropped(ToolStep& step) {
     hint_.hide();
+    step.phase = PickupPhase::Empty;
     play(step.dropSound, false);
     setArmed(step.slot, false);
     if (step.kind == StepKind::CountedDrop) {
@@ -387,9 +448,22 @@ void ToolChain::dropped(ToolStep& step) {
     if (step.onDone) step.onDone();
 }
 
-void ToolChain::rub(ToolStep& step) {
-    hint_.hide();
-    progress_.show();
+void ToolChain::movedCounted(ToolStep& step) {
+    if (step.phase == PickupPhase::Empty) {
+        engine::Node* zone = size_t(step.count) < step.pickups.size() ? step.pickups[size_t(step.count)] : nullptr;
+        if (!overlaps(step.tool, zone)) return;
+        // Guarded at once: the shrunk zone still meets the tool until the
+        // scene's sequence has it carry.
+        step.phase = PickupPhase::Taking;
+        zone->setScale(0);
+        hint_.hide();
+        if (step.onTake) step.onTake(step.count);
+        return;
+    }
+    if (step.phase == PickupPhase::Carrying && overlaps(step.tool, step.target)) dropped(step);
+}
+
+void ToolChain::contact(ToolStep& step) {
     if (!step.particles.empty() && step.particles.front() && !step.particles.front()->isActive()) {
         if (step.beforeParticles) step.beforeParticles();
         for (engine::ParticleSystem* p : step.particles)
@@ -401,6 +475,31 @@ void ToolChain::rub(ToolStep& step) {
         if (step.pose && step.tool) step.tool->setRotation(step.pose->contact);
         if (step.onContact) step.onContact();
     }
+}
+
+void ToolChain::rubSpots(ToolStep& step) {
+    if (!scene_ || !step.collider) return;
+    engine::Rect reach = scene_->getChildRect(step.tool, step.collider);
+    for (size_t k = 0; k < step.targets.size(); ++k) {
+        engine::Node* spot = step.targets[k];
+        if (!spot || !reach.intersectsRect(spot->getBoundingBox())) continue;
+        spot->setScale(0);
+        hint_.hide();
+        progress_.show();
+        if (k < step.marks.size() && step.marks[k]) step.marks[k]->setColor(engine::Color3B::white());
+        contact(step);
+        if (!progress_.advance(step.increment)) {
+            completeRub(step);
+            return;
+        }
+        ++step.count;
+    }
+}
+
+void ToolChain::rub(ToolStep& step) {
+    hint_.hide();
+    progress_.show();
+    contact(step);
     float q = 0;
     if (!progress_.advance(step.increment, &q)) {
         completeRub(step);
@@ -415,6 +514,8 @@ void ToolChain::completeRub(ToolStep& step) {
     if (step.pose && step.tool) step.tool->setRotation(step.pose->rest);
     for (const StepOverlay& o : step.overlays)
         if (o.node) o.node->setOpacity(o.reveals ? 255 : 0);
+    for (engine::Node* mark : step.marks)
+        if (mark) mark->setColor(engine::Color3B::white());
     if (scene_) scene_->stopAllEffect();
     progress_.clear();
     loopSound_ = false;
@@ -465,6 +566,15 @@ void ToolChain::applyChoice(ToolStep& step) {
     held_[size_t(step.slot)] = false;
 }
 
+void ToolChain::applyChoiceTo(ToolStep& step, const ChoiceZone& z) {
+    if (z.zone) z.zone->setOpacity(0);
+    if (z.display) {
+        z.display->setVisible(true);
+        giveTexture(z.display, step.tool);
+    }
+    applyChoice(step);
+}
+
 void ToolChain::pickPart(ToolStep& step, int k) {
     play(step.pickSound, false);
     if (step.stopActionsOnPick) step.parts[size_t(k)].part->stopAllActions();
@@ -482,5 +592,7 @@ void ToolChain::placePart(ToolStep& step, int k) {
     part.part->setVisible(false);
     if (part.twin) part.twin->setVisible(true);
     ++step.count;
+    for (const StepPart& later : step.parts)
+        if (later.revealAt > 0 && later.revealAt == step.count && later.part) later.part->setVisible(true);
     if (step.count >= int(step.parts.size()) && step.onDone) step.onDone();
 }

@@ -80,7 +80,9 @@ enum class StepKind {
     Rub,
     /// Pick-and-drop counter: a Drop whose drop runs onDrop; the scene's
     /// sequence ends in ToolChain::countDrop, which arms the step again where
-    /// the tool lies or, once the count passes `limit`, runs onDone.
+    /// the tool lies or, once the count passes `limit`, runs onDone. With
+    /// `pickups` the tool first takes something from zone `count` (see
+    /// PickupPhase) and only what it carries drops onto the target.
     CountedDrop,
     /// Tap counter: the step's targets are tapped, each once (it shrinks to
     /// scale 0); the tap that makes the count reach the number of targets
@@ -97,6 +99,21 @@ enum class StepKind {
     /// Row of parts: each part is dragged into the zone, in any order; the
     /// last one placed runs onDone.
     Parts,
+    /// Rub over spots: on every move event of the held tool, each spot
+    /// (`targets`, in order) whose box meets the rectangle of the tool's child
+    /// `collider` (Animations::getChildRect, closed: a spot shrunk to scale 0
+    /// still counts while its point lies in the rectangle) shrinks to scale 0,
+    /// tints its mark white and advances "bar1" by `increment`; the first
+    /// counted spot that finds "bar1" full completes the step (every mark white)
+    /// and no spot after it counts in that event.
+    SpotRub,
+};
+
+/// Where a CountedDrop with pick-up zones stands.
+enum class PickupPhase {
+    Empty,     // the tool takes from zone `count` when it meets it
+    Taking,    // it met the zone; onTake's sequence ends in ToolChain::carry
+    Carrying,  // it drops onto the target
 };
 
 /// Which point a box is tested with.
@@ -133,11 +150,20 @@ struct ContactPose {
 };
 
 /// One part of a row: the part, its twin shown in the zone once it is placed,
-/// and its home in the part's parent space.
+/// and its home in the part's parent space. A part with `revealAt` above 0 is
+/// shown when that many parts have been placed (the scene hides it at first);
+/// a part never shown cannot be picked.
 struct StepPart {
     engine::Node* part = nullptr;
     engine::Node* twin = nullptr;
     engine::Vec2 home;
+    int revealAt = 0;
+};
+
+/// A Choice's drop zone and the sprite there that takes the chosen picture.
+struct ChoiceZone {
+    engine::Node* zone = nullptr;
+    engine::Sprite* display = nullptr;
 };
 
 /// One step of a chain. Fields a kind does not use are ignored.
@@ -157,6 +183,10 @@ struct ToolStep {
     DropTest test = DropTest::BoxOverlap;
     /// The point FingerInZone tests with.
     PointSpace zoneSpace = PointSpace::Layer;
+    /// The point a held tool is put at as the finger moves (Parent: for a tool
+    /// in a sub-panel, so that it stays under the finger; its BoxOverlap test
+    /// then takes both boxes into world space).
+    PointSpace followSpace = PointSpace::Layer;
     /// Where the tool rests while armed and where a release sends it (tool's
     /// parent space).
     engine::Vec2 home{};
@@ -164,6 +194,8 @@ struct ToolStep {
     /// after the tool is home (none: the move home is the whole release).
     std::optional<StepPulse> arming{};
     std::optional<StepPulse> release{};
+    /// The wait between the tool being home and its release pulse.
+    float releasePause = 0.4f;
 
     /// The pick shows the hint hand at the position of `hintFrom` (default: the
     /// target) plus this offset; none: the pick leaves the hand alone.
@@ -202,10 +234,26 @@ struct ToolStep {
     engine::Node* tick = nullptr;
     /// Choice: the sprites that take the chosen icon's texture.
     std::vector<engine::Sprite*> displays{};
+    /// Choice: several drop zones, each tested in its parent's space in turn;
+    /// the copy applies to every one that holds the finger (zone faded to 0,
+    /// its display shown with the picture). None: the one `target`.
+    std::vector<ChoiceZone> zones{};
     /// Parts: at most ToolChain::kParts.
     std::vector<StepPart> parts{};
+    /// CountedDrop: the zones the empty tool takes from, zone `count` for the
+    /// drop `count`; a zone met shrinks to scale 0. The pick shows the hint
+    /// hand at zone `count` plus `hintOffset`, or at `carryHint` while carrying.
+    std::vector<engine::Node*> pickups{};
+    std::optional<engine::Vec2> carryHint{};
+    /// SpotRub: the tool's child whose rectangle meets the spots, and the marks
+    /// (index by index with the spots) tinted white as their spots count.
+    engine::Node* collider = nullptr;
+    std::vector<engine::Node*> marks{};
     /// TimedTap: the tap clears the armed flag.
     bool disarmOnTap = true;
+    /// Parts: a touch picks only the first part under the finger, so no other
+    /// part is left marked held when two overlap.
+    bool onePartPerTouch = false;
 
     // ---- the scene's own work ----
     /// After the pick (sound, actions stopped, held, hint hand).
@@ -216,14 +264,22 @@ struct ToolStep {
     std::function<void()> beforeParticles{};
     /// After the release's flags and pose, before the move home.
     std::function<void()> onRelease{};
+    /// With the release pulse, once the tool is home and has waited (only for
+    /// a step with a release pulse).
+    std::function<void()> onHome{};
     /// CountedDrop: at each drop, with the count of the drops before it.
     std::function<void(int)> onDrop{};
+    /// CountedDrop with pickups: the zone `count` was met (already shrunk, the
+    /// hint hand hidden); the step is guarded at once, so later moves take
+    /// nothing until the scene's sequence calls ToolChain::carry.
+    std::function<void(int)> onTake{};
     /// The completion sequence; as a rule it ends by arming the next step.
     std::function<void()> onDone{};
 
     /// Kept by the chain: CountedDrop drops counted, TapCounter taps, parts
-    /// placed.
+    /// placed, SpotRub spots counted.
     int count = 0;
+    PickupPhase phase = PickupPhase::Empty;
 };
 
 using StepOrder = std::vector<ToolStep*>;
@@ -282,8 +338,8 @@ public:
     /// Touch-ended (and cancelled): a held tool goes back. Hint hand hidden
     /// (unless hintStaysOnRelease), all effects stopped, particles stopped,
     /// held and loop sound flags cleared, the rest rotation put back, onRelease;
-    /// then the tool moves home in 0.2 s and 0.4 s later pulses with its release
-    /// pulse. A part moves home in 0.2 s without a pulse; a choice copy is
+    /// then the tool moves home in 0.2 s and releasePause (0.4 s) later pulses
+    /// with its release pulse and runs onHome. A part moves home in 0.2 s without a pulse; a choice copy is
     /// hidden and parked at X -500. Armed and the progress stay.
     void ended(ToolStep& step);
     /// The same for every step of `order`, in order.
@@ -300,6 +356,10 @@ public:
     /// was at most `limit` the tool pulses again where it lies and the step is
     /// armed; otherwise onDone.
     void countDrop(ToolStep& step);
+
+    /// The end of a pick-up's sequence: the tool carries what it took, and
+    /// its drop onto the target is tested from now on.
+    void carry(ToolStep& step);
 
     /// The completion cue: all effects stopped, "explosion_" + (draw % 3)
     /// restarted, "sounds/completion.mp3" played once.
@@ -335,6 +395,10 @@ private:
     void pick(ToolStep& step);
     void dropped(ToolStep& step);
     void rub(ToolStep& step);
+    void contact(ToolStep& step);
+    void rubSpots(ToolStep& step);
+    void movedCounted(ToolStep& step);
+    void applyChoiceTo(ToolStep& step, const ChoiceZone& zone);
     void completeRub(ToolStep& step);
     void tapTarget(ToolStep& step, engine::Node* target);
     void choose(ToolStep& step, engine::Node* icon, const TouchPoint& point);
