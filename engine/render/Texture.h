@@ -17,8 +17,9 @@ namespace engine {
 /// cache forgets stays valid while something still draws it.
 class Texture : public Ref {
 public:
-    /// Takes ownership of `surface` (converted to RGBA32 if needed); null on
-    /// failure. The texture is autoreleased.
+    /// Takes ownership of `surface` (kept when it is RGBA32 with pixels of its
+    /// own, else converted to RGBA32 and freed); null on failure. The texture
+    /// is autoreleased.
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& path);
     /// Loads `path` as given (no search paths) with SDL2_image; null (and one
     /// log line naming the file) when it cannot be read or decoded.
