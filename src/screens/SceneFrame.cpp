@@ -107,6 +107,10 @@ void SceneFrame::buildButtons() {
     home_ = engine::Sprite::create("home.png");
     if (row_->next != NextButtonState::None) next_ = engine::Sprite::create("next_btn.png");
     capture_ = engine::Sprite::create("capture.png");
+    // Named so that scripts and tests can find them like layout nodes.
+    home_->setName("homeBtn");
+    if (next_) next_->setName("nextBtn");
+    capture_->setName("captureBtn");
 }
 
 // ----------------------------------------------------------------- stage entry

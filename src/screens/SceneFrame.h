@@ -11,7 +11,8 @@
 // ready flags cleared and the row's hand-over value read, then
 // buildFirstMembers(); the frame particles of the row's set; the layout root
 // and its two timelines ("ani" looped on the first); the home, next (not in the
-// dress-up scenes) and capture sprites; the photo frame; buildOwn().
+// dress-up scenes) and capture sprites (named "homeBtn", "nextBtn",
+// "captureBtn"; the sound button is "soundBtn"); the photo frame; buildOwn().
 //
 // Stage entry (onEnter), in this order: enterBeforeFrame(); home button; capture
 // button; sound button; next button; frame particles parked and stopped; the
