@@ -7,6 +7,7 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
+#include "game/common/BarIntro.h"
 
 namespace {
 
@@ -92,7 +93,6 @@ constexpr float kEatStarts = 0.3f;
 constexpr float kEatEnds = 2.0f;  // from the hit
 constexpr float kMealEnds = 2.2f;
 constexpr float kReturn = 0.3f;
-constexpr float kIntroStep = 0.5f;
 
 constexpr Vec2 kHintOffset{-10, -50};
 constexpr Vec2 kSugarHintOffset{-18, 0};
@@ -200,14 +200,7 @@ void EatingScene::buildCharacters() {
 // ----------------------------------------------------------------------- intro
 
 void EatingScene::introSequence() {
-    engine::Timeline* bar = barTimeline_.get();
-    engine::Timeline* layout = layoutTimeline();
-    steps::run(this, {steps::call([bar] { bar->play("inComing", false); }), steps::wait(kIntroStep),
-                      steps::call([layout] { layout->play("inComing", false); }), steps::wait(kIntroStep),
-                      steps::call([] {}), steps::call([this, bar] {
-                          setReady(true);
-                          bar->play("indi", true);
-                      })});
+    runBarIntro(this, barTimeline_.get(), layoutTimeline(), [this] { setReady(true); });
     turns_.start(this, *this);
 }
 
