@@ -73,6 +73,11 @@ inline engine::Action* start(Node* node, engine::Action* action) {
     return node->runAction(action);
 }
 
+/// Stops every action of `node` at once; nothing for a null node.
+inline void stopAll(Node* node) {
+    if (node != nullptr) node->stopAllActions();
+}
+
 /// Shows or hides `node` at once (not as a step); nothing for a null node.
 inline void setVisibleNow(Node* node, bool visible) {
     if (node != nullptr) node->setVisible(visible);
