@@ -71,8 +71,8 @@ inline engine::Action* runTagged(Node* node, int tag, std::initializer_list<Fini
     return action;
 }
 
-/// Starts `action` on `node` alongside its other actions, at once (not as a
-/// step); nothing for a null node. Returns the action (null for a null node).
+/// Runs one built action on `node` alongside its other actions (null-safe, as
+/// `run`): `steps::start(ball, steps::eased<engine::EaseCubicOut>(steps::moveTo(...)))`.
 inline engine::Action* start(Node* node, engine::Action* action) {
     if (node == nullptr || action == nullptr) return nullptr;
     return node->runAction(action);
