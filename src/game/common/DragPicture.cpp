@@ -2,16 +2,12 @@
 
 #include <utility>
 
-#include "engine/particle/ParticleSystem.h"
-#include "engine/scene/Sprite.h"
-#include "framework/Steps.h"
-#include "screens/SceneFrame.h"
+#include "engine/scene/Node.h"
 
 void DragPicture::attach(engine::Sprite* picture, std::vector<engine::Node*> buttons, engine::ParticleSystem* trail,
                          std::string picturePrefix) {
-    picture_ = picture;
+    image_.bind(picture, trail);
     buttons_ = std::move(buttons);
-    trail_ = trail;
     prefix_ = std::move(picturePrefix);
     out_.assign(buttons_.size(), false);
 }
@@ -22,45 +18,24 @@ engine::Node* DragPicture::button(int i) const {
     return i >= 0 && size_t(i) < buttons_.size() ? buttons_[size_t(i)] : nullptr;
 }
 
-int DragPicture::buttonAt(engine::Vec2 world) const {
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        engine::Node* b = buttons_[i];
-        if (!out_[i] && SceneFrame::boxHolds(b, SceneFrame::inParentOf(b, world))) return int(i);
-    }
-    return -1;
-}
-
 void DragPicture::pick(int i, engine::Vec2 world) {
     if (i < 0 || size_t(i) >= out_.size()) return;
-    if (returning_ >= 0) {
-        if (picture_) picture_->stopAllActionsByTag(kFlightTag);
-        land(returning_);
-    }
+    image_.finishReturn();  // before this item's flags are set
     out_[size_t(i)] = true;
     held_ = true;
     current_ = i;
     if (engine::Node* b = button(i)) b->setScale(0);
-    if (picture_) {
-        picture_->setOpacity(255);
-        picture_->setScale(1.0f);
-        picture_->setTexture(prefix_ + std::to_string(i) + ".png");
-        picture_->setVisible(true);
-    }
-    follow(world);
-    if (trail_) trail_->resetSystem();
+    image_.pick(prefix_ + std::to_string(i) + ".png", world);
 }
 
 void DragPicture::follow(engine::Vec2 world) {
-    if (!held_) return;
-    if (picture_) picture_->setPosition(SceneFrame::inParentOf(picture_, world));
-    if (trail_) trail_->setPosition(SceneFrame::inParentOf(trail_, world));
+    if (held_) image_.follow(world);
 }
 
 int DragPicture::give() {
     held_ = false;
     out_[size_t(current_)] = false;
-    steps::setVisibleNow(picture_, false);
-    if (trail_) trail_->stopSystem();
+    image_.putAway();
     return current_;
 }
 
@@ -71,23 +46,14 @@ void DragPicture::comeBack(int i) {
 void DragPicture::flyBack() {
     if (!held_) return;
     held_ = false;
-    if (trail_) trail_->stopSystem();
     int item = current_;
-    returning_ = item;
     engine::Node* b = button(item);
-    if (!picture_ || !b || !b->getParent()) {
-        land(item);
-        return;
-    }
-    // Where the button stands on screen, in the picture's parent's space.
-    engine::Vec2 home = SceneFrame::inParentOf(picture_, b->getParent()->convertToWorldSpace(b->getPosition()));
-    steps::runTagged(picture_, kFlightTag,
-                     {steps::moveTo(kReturnTime, home), steps::call([this, item] { land(item); })});
+    // Where the button stands on screen.
+    engine::Vec2 home = b && b->getParent() ? b->getParent()->convertToWorldSpace(b->getPosition()) : engine::Vec2{};
+    image_.sendHome(home, [this, item] { land(item); });
 }
 
 void DragPicture::land(int i) {
-    returning_ = -1;
     if (i >= 0 && size_t(i) < out_.size()) out_[size_t(i)] = false;
-    if (!held_) steps::setVisibleNow(picture_, false);
     comeBack(i);
 }
