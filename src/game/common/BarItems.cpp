@@ -1,10 +1,10 @@
-#include "game/common/DragPicture.h"
+#include "game/common/BarItems.h"
 
 #include <utility>
 
 #include "engine/scene/Node.h"
 
-void DragPicture::attach(engine::Sprite* picture, std::vector<engine::Node*> buttons, engine::ParticleSystem* trail,
+void BarItems::attach(engine::Sprite* picture, std::vector<engine::Node*> buttons, engine::ParticleSystem* trail,
                          std::string picturePrefix) {
     image_.bind(picture, trail);
     buttons_ = std::move(buttons);
@@ -12,13 +12,13 @@ void DragPicture::attach(engine::Sprite* picture, std::vector<engine::Node*> but
     out_.assign(buttons_.size(), false);
 }
 
-bool DragPicture::isOut(int i) const { return i >= 0 && size_t(i) < out_.size() && out_[size_t(i)]; }
+bool BarItems::isOut(int i) const { return i >= 0 && size_t(i) < out_.size() && out_[size_t(i)]; }
 
-engine::Node* DragPicture::button(int i) const {
+engine::Node* BarItems::button(int i) const {
     return i >= 0 && size_t(i) < buttons_.size() ? buttons_[size_t(i)] : nullptr;
 }
 
-void DragPicture::pick(int i, engine::Vec2 world) {
+void BarItems::pick(int i, engine::Vec2 world) {
     if (i < 0 || size_t(i) >= out_.size()) return;
     image_.finishReturn();  // before this item's flags are set
     out_[size_t(i)] = true;
@@ -28,22 +28,22 @@ void DragPicture::pick(int i, engine::Vec2 world) {
     image_.pick(prefix_ + std::to_string(i) + ".png", world);
 }
 
-void DragPicture::follow(engine::Vec2 world) {
+void BarItems::follow(engine::Vec2 world) {
     if (held_) image_.follow(world);
 }
 
-int DragPicture::give() {
+int BarItems::give() {
     held_ = false;
     out_[size_t(current_)] = false;
     image_.putAway();
     return current_;
 }
 
-void DragPicture::comeBack(int i) {
+void BarItems::comeBack(int i) {
     if (engine::Node* b = button(i)) b->setScale(kBackScale);
 }
 
-void DragPicture::flyBack() {
+void BarItems::flyBack() {
     if (!held_) return;
     held_ = false;
     int item = current_;
@@ -53,7 +53,7 @@ void DragPicture::flyBack() {
     image_.sendHome(home, [this, item] { land(item); });
 }
 
-void DragPicture::land(int i) {
+void BarItems::land(int i) {
     if (i >= 0 && size_t(i) < out_.size()) out_[size_t(i)] = false;
     comeBack(i);
 }

@@ -21,7 +21,7 @@ class ParticleSystem;
 class Sprite;
 }  // namespace engine
 
-class DragPicture {
+class BarItems {
 public:
     static constexpr float kBackScale = 0.8f;
 
