@@ -1,0 +1,80 @@
+#pragma once
+// Builders for the scenes' timed sequences, so a sequence reads as its list of
+// steps:
+//
+//     steps::run(tool, {steps::wait(0.5f), steps::moveTo(0.2f, home),
+//                       steps::call([this] { armNext(); })});
+//
+// Every builder returns an autoreleased action (see engine/action/Actions.h
+// for the timing and stacking rules); a container retains its parts. The
+// null-safe forms take the node that may be missing from a layout: they do
+// nothing for a null node, so a sequence still plays its other steps.
+// Durations are seconds, positions are in the node's parent space.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+#include "engine/action/Actions.h"
+#include "engine/action/Ease.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+
+namespace steps {
+
+using engine::ActionInterval;
+using engine::FiniteTimeAction;
+using engine::Node;
+using engine::Vec2;
+
+inline FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
+inline FiniteTimeAction* call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
+
+inline ActionInterval* moveTo(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }
+inline ActionInterval* moveBy(float seconds, Vec2 by) { return engine::MoveBy::create(seconds, by); }
+inline ActionInterval* scaleTo(float seconds, float scale) { return engine::ScaleTo::create(seconds, scale); }
+inline ActionInterval* scaleTo(float seconds, float sx, float sy) { return engine::ScaleTo::create(seconds, sx, sy); }
+inline ActionInterval* fadeTo(float seconds, uint8_t opacity) { return engine::FadeTo::create(seconds, opacity); }
+inline ActionInterval* rotateTo(float seconds, float degrees) { return engine::RotateTo::create(seconds, degrees); }
+inline ActionInterval* rotateBy(float seconds, float degrees) { return engine::RotateBy::create(seconds, degrees); }
+
+/// `inner` eased by one of the kinds of Ease.h: `steps::eased<engine::EaseSineOut>(steps::moveTo(...))`.
+template <class Ease>
+ActionInterval* eased(ActionInterval* inner) {
+    return Ease::create(inner);
+}
+
+/// The running node shown / hidden / placed, as an instant step.
+inline FiniteTimeAction* show() { return engine::Show::create(); }
+inline FiniteTimeAction* hide() { return engine::Hide::create(); }
+inline FiniteTimeAction* place(Vec2 at) { return engine::Place::create(at); }
+
+inline ActionInterval* seq(std::initializer_list<FiniteTimeAction*> parts) { return engine::Sequence::create(parts); }
+inline ActionInterval* spawn(std::initializer_list<FiniteTimeAction*> parts) { return engine::Spawn::create(parts); }
+inline engine::Action* forever(ActionInterval* body) { return engine::RepeatForever::create(body); }
+
+/// Runs `parts` in order on `node`, alongside its other actions; returns the
+/// running sequence (null for a null node), so it can be tagged or stopped.
+inline engine::Action* run(Node* node, std::initializer_list<FiniteTimeAction*> parts) {
+    if (node == nullptr) return nullptr;
+    return node->runAction(engine::Sequence::create(parts));
+}
+/// `run` with a tag on the sequence, for stopping that one sequence alone.
+inline engine::Action* runTagged(Node* node, int tag, std::initializer_list<FiniteTimeAction*> parts) {
+    engine::Action* action = run(node, parts);
+    if (action != nullptr) action->setTag(tag);
+    return action;
+}
+
+/// Null-safe instant changes of another node, as steps of a sequence. The
+/// node is taken by plain pointer: run them on a node that outlives it, or on
+/// the node itself (a node's actions die with it).
+inline FiniteTimeAction* setVisible(Node* node, bool visible) {
+    return call([node, visible] {
+        if (node != nullptr) node->setVisible(visible);
+    });
+}
+inline FiniteTimeAction* showNode(Node* node) { return setVisible(node, true); }
+inline FiniteTimeAction* hideNode(Node* node) { return setVisible(node, false); }
+
+}  // namespace steps
