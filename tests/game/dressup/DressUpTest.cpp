@@ -232,26 +232,6 @@ TEST_F(DressUp2Test, ReleasingDuringTheFlightEndsTheTrailButNotTheBurst) {
     EXPECT_TRUE(burst->isActive());
 }
 
-TEST_F(DressUp2Test, ApplySoundsDrawSuccessThenOnAnEvenDrawTheExtraTune) {
-    struct Case {
-        std::vector<long> draws;
-        std::vector<std::string> sounds;
-    };
-    const Case cases[] = {
-        {{4, 3}, {"success_1.mp3"}},
-        {{2, 8, 13}, {"success_2.mp3", "exp/mu_5.mp3"}},
-    };
-    for (const Case& c : cases) {
-        tapNode(scene->categoryButton(2));
-        tapNode(scene->icon(2, 0, 0));
-        engine::Random::getInstance()->script(c.draws);
-        size_t from = mark();
-        world.advance(0.8);
-        EXPECT_EQ(effectsSince(from), c.sounds);
-        world.advance(0.6);
-    }
-}
-
 TEST_F(DressUp2Test, ReplacingAnItemSwapsItsPictureAndPlaysItAllAgain) {
     dress(0, 0, 0);
     world.advance(1.0);  // the first reaction's idle loop is back

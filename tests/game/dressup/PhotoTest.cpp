@@ -8,7 +8,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Menu.h"
-#include "game/dressup/GamePlaySceneDressUp2.h"
 #include "tests/game/dressup/DressUpFixture.h"
 
 namespace {
@@ -16,11 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vec2;
 
-class PhotoTest : public DressUpTest {
+// The same photo frame in every dress-up scene of areas 2 to 4.
+class PhotoTest : public DressUpTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         DressUpTest::SetUp();
-        open<GamePlaySceneDressUp2>();
+        world.start(sceneRow(SceneKind::DressUp, GetParam()).create());
+        scene = world.advanceUntilLayer<DressUpScene>();
+        world.tick();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->area().area, GetParam());
     }
     std::string album() const { return world.writablePath() + DressUpScene::kAlbumFolder; }
     std::vector<std::string> albumFiles() const {
@@ -48,7 +52,7 @@ protected:
     engine::Timeline* photo() const { return scene->photoFrame().timeline; }
 };
 
-TEST_F(PhotoTest, CaptureShowsThePhotoAndHidesTheButtonsUntilItIsDismissed) {
+TEST_P(PhotoTest, CaptureShowsThePhotoAndHidesTheButtonsUntilItIsDismissed) {
     choose(2);
     tapNode(scene->categoryButton(5));
     size_t from = mark();
@@ -92,7 +96,7 @@ TEST_F(PhotoTest, CaptureShowsThePhotoAndHidesTheButtonsUntilItIsDismissed) {
     EXPECT_TRUE(albumFiles().empty()) << "closing keeps nothing";
 }
 
-TEST_F(PhotoTest, SaveKeepsEachPhotoAsANewReadablePicture) {
+TEST_P(PhotoTest, SaveKeepsEachPhotoAsANewReadablePicture) {
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
         takePhoto();
@@ -112,7 +116,7 @@ TEST_F(PhotoTest, SaveKeepsEachPhotoAsANewReadablePicture) {
     EXPECT_EQ(albumFiles(), (std::vector<std::string>{"photo_1.png", "photo_2.png"}));
 }
 
-TEST_F(PhotoTest, ASaveThatCannotBeWrittenPlaysNoSoundAndSaysSo) {
+TEST_P(PhotoTest, ASaveThatCannotBeWrittenPlaysNoSoundAndSaysSo) {
     std::ofstream(world.writablePath() + "photos") << "not a folder";
     takePhoto();
     world.clearLog();
@@ -128,7 +132,7 @@ TEST_F(PhotoTest, ASaveThatCannotBeWrittenPlaysNoSoundAndSaysSo) {
     EXPECT_TRUE(frameButtonsShown());
 }
 
-TEST_F(PhotoTest, AFailedCaptureShowsNoPhotoAndBringsTheButtonsBack) {
+TEST_P(PhotoTest, AFailedCaptureShowsNoPhotoAndBringsTheButtonsBack) {
     world.context.service<engine::ScreenCapture>().setFailNext(true);
     Vec2 save = at(scene->saveButton());
     tapNode(scene->captureButton());
@@ -146,7 +150,7 @@ TEST_F(PhotoTest, AFailedCaptureShowsNoPhotoAndBringsTheButtonsBack) {
     EXPECT_TRUE(albumFiles().empty());
 }
 
-TEST_F(PhotoTest, TheFrameButtonsDoNothingBeforeAPhotoIsTaken) {
+TEST_P(PhotoTest, TheFrameButtonsDoNothingBeforeAPhotoIsTaken) {
     size_t from = mark();
     world.tap(at(scene->saveButton()));
     world.tap(at(scene->closeButton()));
@@ -154,5 +158,8 @@ TEST_F(PhotoTest, TheFrameButtonsDoNothingBeforeAPhotoIsTaken) {
     EXPECT_EQ(photo()->getCurrentAnimation(), "");
     EXPECT_TRUE(albumFiles().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Areas, PhotoTest, ::testing::Values(2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "area" + std::to_string(info.param); });
 
 }  // namespace
