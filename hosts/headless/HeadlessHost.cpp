@@ -149,6 +149,7 @@ bool HeadlessHost::boot() {
     if (context_) return false;
     exitRequested_ = false;
     failedLookupsSeen_ = 0;
+    fingerDown_ = false;
     context_ = std::make_unique<engine::Context>();
     installServices();
     applyWorld();
@@ -185,6 +186,7 @@ void HeadlessHost::installServices() {
             e.set("loop", a.loop);
         }
         if (a.id) e.setInteger("id", a.id);
+        if (a.kind == K::PlayEffect || a.kind == K::PlayMusic) soundsHeard_.insert(a.file);
         if (a.kind == K::EffectsVolume || a.kind == K::MusicVolume) e.set("volume", static_cast<double>(a.volume));
         log_.record(std::move(e));
     });
@@ -334,6 +336,8 @@ void HeadlessHost::sendTouch(int phase, engine::Vec2 design) {
     case kEnded: input.touchEnded(kFinger, p); break;
     default: input.touchCancelled(kFinger, p); break;
     }
+    if (phase != kMoved) fingerDown_ = phase == kBegan;
+    finger_ = design;
     tick();
 }
 
@@ -347,20 +351,54 @@ void HeadlessHost::tap(engine::Vec2 p) {
     release(p);
 }
 
+long HeadlessHost::framesFor(double seconds) const { return std::max(1L, std::lround(seconds / frameInterval())); }
+
 void HeadlessHost::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
     press(from);
-    long steps = std::max(1L, std::lround(seconds / frameInterval()));
-    for (long i = 1; i <= steps; ++i) {
+    moveHeld(to, seconds);
+    release(to);
+}
+
+bool HeadlessHost::moveHeld(engine::Vec2 to, double seconds) {
+    if (!fingerDown_) return false;
+    engine::Vec2 from = finger_;
+    long steps = framesFor(seconds);
+    for (long i = 1; i <= steps && fingerDown_; ++i) {
         float f = static_cast<float>(i) / static_cast<float>(steps);
         move(from + (to - from) * f);
     }
-    release(to);
+    return true;
+}
+
+bool HeadlessHost::rubHeld(double seconds, float radius) {
+    if (!fingerDown_) return false;
+    static constexpr float kDiagonal = 0.70710678f;
+    static constexpr engine::Vec2 kCompass[8] = {{1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
+                                                 {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal}};
+    engine::Vec2 centre = finger_;
+    long steps = framesFor(seconds);
+    for (long i = 1; i <= steps && fingerDown_; ++i)
+        move(i == steps ? centre : centre + kCompass[(i - 1) % 8] * radius);
+    return true;
+}
+
+bool HeadlessHost::releaseHeld() {
+    if (!fingerDown_) return false;
+    release(finger_);
+    return true;
 }
 
 bool HeadlessHost::tapNode(const std::string& path) {
     engine::Node* node = findNode(path);
     if (!node) return false;
     tap(nodeCentre(*node));
+    return true;
+}
+
+bool HeadlessHost::pressNode(const std::string& path) {
+    engine::Node* node = findNode(path);
+    if (!node) return false;
+    press(nodeCentre(*node));
     return true;
 }
 

@@ -147,10 +147,29 @@ public:
     /// Press at `from`, one move a frame along the straight line for `seconds`
     /// (at least one move, the last at `to`), release at `to`.
     void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+    /// The finger: down from a press until a release or a cancel (a relaunch
+    /// lifts it too); its point is where it last touched.
+    bool fingerDown() const { return fingerDown_; }
+    engine::Vec2 fingerPoint() const { return finger_; }
+    /// The held finger moves to `to`: one move a frame along the straight line
+    /// for `seconds` (at least one move, the last at `to`). False and nothing
+    /// sent when no finger is down.
+    bool moveHeld(engine::Vec2 to, double seconds);
+    /// The held finger rubs where it is: one move a frame for `seconds` (at
+    /// least one), going round the eight compass points at `radius` from its
+    /// point, the last move back on the point. False when no finger is down.
+    bool rubHeld(double seconds, float radius);
+    /// The held finger lifts where it is. False when no finger is down.
+    bool releaseHeld();
+    /// Moves a frame's events take for `seconds` (at least one).
+    long framesFor(double seconds) const;
     /// The centre of the node found by `path` (see findNode); false and nothing
     /// sent when there is none.
     bool tapNode(const std::string& path);
     bool dragNode(const std::string& fromPath, const std::string& toPath, double seconds);
+    /// Presses on the centre of the node found by `path`; false and nothing
+    /// sent when there is none.
+    bool pressNode(const std::string& path);
     /// The device's back key: pressed and released, one frame.
     void keyBack();
     /// Design coordinates to view pixels, through the current view.
@@ -189,6 +208,10 @@ public:
     engine::Context& context() const { return *context_; }
     EventLog& events() { return log_; }
     const EventLog& events() const { return log_; }
+    /// The effect and music files the game asked to play since the last
+    /// clearSoundsHeard() (or since the host was made), each once.
+    const std::set<std::string>& soundsHeard() const { return soundsHeard_; }
+    void clearSoundsHeard() { soundsHeard_.clear(); }
     /// The last frame drawn (drawn now when none was yet).
     engine::Image frame();
     /// Writes the last frame as a PNG; records a "capture" event.
@@ -230,6 +253,9 @@ private:
     long long clockBase_ = 0;  // seconds since the epoch at run time 0
     double nextFrameAt_ = 0;
     int framesWritten_ = 0;
+    bool fingerDown_ = false;
+    engine::Vec2 finger_;
+    std::set<std::string> soundsHeard_;
     // The world, re-applied at every launch.
     std::map<std::string, JavaReturn> javaReturns_;
     std::set<std::string> javaMissing_;

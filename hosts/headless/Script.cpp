@@ -22,7 +22,7 @@ constexpr Verb kVerbs[] = {
     {"tap", Op::Tap, "nn"},
     {"press", Op::Press, "nn"},
     {"move", Op::Move, "nn"},
-    {"release", Op::Release, "nn"},
+    {"release", Op::Release, "?nn"},
     {"cancel", Op::Cancel, "nn"},
     {"drag", Op::Drag, "nnnnu"},
     {"tap-node", Op::TapNode, "w"},
@@ -41,9 +41,34 @@ constexpr Verb kVerbs[] = {
     {"capture", Op::Capture, "w"},
     {"expect scene", Op::ExpectScene, "w"},
     {"expect setting", Op::ExpectSetting, "wt"},
-    {"expect node", Op::ExpectNode, "ww"},
+    {"expect node", Op::ExpectNode, "ww?t"},
     {"until scene", Op::UntilScene, "w?u"},
     {"dump", Op::Dump, ""},
+    {"press-node", Op::PressNode, "w"},
+    {"move-node", Op::MoveNode, "w?u"},
+    {"rub", Op::Rub, "u?u"},
+    {"release-here", Op::ReleaseHere, ""},
+    {"expect sound", Op::ExpectSound, "w"},
+    {"expect no sound", Op::ExpectNoSound, "w"},
+    {"expect gate", Op::ExpectGate, "w"},
+};
+
+struct NodeCheckName {
+    const char* name;
+    NodeCheck check;
+};
+constexpr NodeCheckName kNodeChecks[] = {
+    {"visible", NodeCheck::Visible}, {"hidden", NodeCheck::Hidden}, {"opacity", NodeCheck::Opacity},
+    {"scale", NodeCheck::Scale},     {"at", NodeCheck::At},
+};
+
+struct CompareName {
+    const char* name;
+    Compare compare;
+};
+constexpr CompareName kCompares[] = {
+    {"=", Compare::Equal},        {"<", Compare::Less},           {">", Compare::Greater},
+    {"<=", Compare::LessOrEqual}, {">=", Compare::GreaterOrEqual},
 };
 
 // Walks one line word by word; a word starting with '#' ends the line.
@@ -135,7 +160,7 @@ std::string readShape(const Verb& verb, Cursor& cur, Command& cmd) {
         bool many = p[1] == '+';
         if (kind == 'r' || kind == 't') {
             std::string text = kind == 'r' ? cur.rest() : cur.restBeforeComment();
-            if (text.empty()) return "missing text";
+            if (text.empty()) return optional ? "" : "missing text";
             cmd.text = text;
             return {};
         }
@@ -160,6 +185,58 @@ std::string readShape(const Verb& verb, Cursor& cur, Command& cmd) {
         if (many) ++p;
     }
     if (!cur.atEnd()) return "unexpected '" + cur.word() + "'";
+    return {};
+}
+
+// `expect node PATH` then visible | hidden | opacity OP N | scale OP N |
+// at X Y [TOLERANCE]: the rest of the line is in cmd.text.
+std::string checkNodeExpectation(Command& cmd) {
+    const std::string& what = cmd.words[1];
+    const NodeCheckName* check = nullptr;
+    for (const NodeCheckName& c : kNodeChecks)
+        if (what == c.name) check = &c;
+    if (!check) return "expected visible or hidden (or opacity, scale, at), got '" + what + "'";
+    cmd.check = check->check;
+    Cursor cur(cmd.text);
+    auto number = [&](double& out, bool nonNegative) -> std::string {
+        std::string w = cur.word();
+        if (w.empty()) return "missing argument";
+        if (!parseNumber(w, out)) return "'" + w + "' is not a number";
+        if (nonNegative && out < 0) return "'" + w + "' must not be negative";
+        return {};
+    };
+    double value = 0;
+    std::string problem;
+    switch (cmd.check) {
+    case NodeCheck::Visible:
+    case NodeCheck::Hidden: break;
+    case NodeCheck::Opacity:
+    case NodeCheck::Scale: {
+        std::string op = cur.word();
+        if (op.empty()) return "missing argument";
+        const CompareName* compare = nullptr;
+        for (const CompareName& c : kCompares)
+            if (op == c.name) compare = &c;
+        if (!compare) return "'" + op + "' is not one of = < > <= >=";
+        cmd.compare = compare->compare;
+        cmd.words.push_back(op);
+        if (!(problem = number(value, false)).empty()) return problem;
+        cmd.numbers.push_back(value);
+        break;
+    }
+    case NodeCheck::At:
+        for (int i = 0; i < 2; ++i) {
+            if (!(problem = number(value, false)).empty()) return problem;
+            cmd.numbers.push_back(value);
+        }
+        if (!cur.atEnd()) {
+            if (!(problem = number(value, true)).empty()) return problem;
+            cmd.numbers.push_back(value);
+        }
+        break;
+    }
+    if (!cur.atEnd()) return "unexpected '" + cur.word() + "'";
+    cmd.text.clear();
     return {};
 }
 
@@ -190,10 +267,14 @@ std::string checkWords(Command& cmd) {
         cmd.numbers.push_back(value);
         return {};
     }
-    case Op::ExpectNode:
-        if (cmd.words[1] != "visible" && cmd.words[1] != "hidden")
-            return "expected visible or hidden, got '" + cmd.words[1] + "'";
+    case Op::Release:
+        if (cmd.numbers.size() == 1) return "missing argument";
+        if (cmd.numbers.empty()) cmd.op = Op::ReleaseHere;
         return {};
+    case Op::ExpectNode: return checkNodeExpectation(cmd);
+    case Op::ExpectGate:
+        return cmd.words[0] == "open" || cmd.words[0] == "closed" ? ""
+                                                                  : "expected open or closed, got '" + cmd.words[0] + "'";
     default:
         return {};
     }
@@ -218,6 +299,8 @@ Script parseScript(std::istream& in) {
         std::string name = cur.word();
         if (name == "expect" || name == "until") {
             std::string what = cur.word();
+            if (name == "expect" && what == "no")
+                if (std::string third = cur.word(); !third.empty()) what += " " + third;
             if (what.empty()) {
                 script.errors.push_back({number, "'" + name + "' needs what to wait for or check", line});
                 continue;

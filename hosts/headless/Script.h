@@ -18,6 +18,13 @@
 //   drag X1 Y1 X2 Y2 S          press, move every frame along the line, release
 //   tap-node PATH               tap the centre of a node's bounding box
 //   drag-node PATH1 PATH2 S     drag from one node's centre to another's
+//   press-node PATH             put the finger down on a node's centre
+//   move-node PATH [S]          move the held finger onto a node's centre, one
+//                               move a frame over S (default one frame)
+//   rub S [RADIUS]              keep the held finger moving around where it
+//                               is, one move a frame, within RADIUS (default 4)
+//   release-here                lift the held finger where it is (also
+//                               `release` without a point)
 //   key back                    the device's back key (press and release)
 //   message JSON                the Java side sends JSON to the message entry
 //   java METHOD VALUE           what the Java side answers METHOD: true, false
@@ -33,6 +40,19 @@
 //   expect scene CLASS
 //   expect setting KEY VALUE
 //   expect node PATH visible|hidden
+//   expect node PATH opacity OP N   the node's own opacity, 0..255
+//   expect node PATH scale OP N     its X scale (equal within 0.001)
+//   expect node PATH at X Y [TOL]   its centre, as tap-node finds it, within
+//                               TOL (default 1) on each axis
+//                               OP is one of = < > <= >=
+//   expect sound FILE | expect no sound FILE
+//                               whether FILE was played since the last run of
+//                               expect sound lines (or the start); lines of
+//                               these next to each other look at one stretch.
+//                               FILE is the name the game played; without a
+//                               '/' it also matches the last part of that name
+//   expect gate open|closed     the scene's touch gate (the stored bool
+//                               "touchState", open when absent)
 //   until scene CLASS [TIMEOUT] advance until CLASS runs (default 30 s)
 //   dump                        the running scene's node tree as one event
 #include <istream>
@@ -45,7 +65,13 @@ enum class Op {
     Wait, Tap, Press, Move, Release, Cancel, Drag, TapNode, DragNode, KeyBack,
     Message, Java, JavaMissing, JavaSet, Http, Random, Date, Background, Foreground,
     Relaunch, Capture, ExpectScene, ExpectSetting, ExpectNode, UntilScene, Dump,
+    PressNode, MoveNode, Rub, ReleaseHere, ExpectSound, ExpectNoSound, ExpectGate,
 };
+
+/// What `expect node` looks at: words[1] of the command.
+enum class NodeCheck { Visible, Hidden, Opacity, Scale, At };
+/// How `expect node ... opacity|scale` compares: words[2] of the command.
+enum class Compare { Equal, Less, Greater, LessOrEqual, GreaterOrEqual };
 
 struct Command {
     int line = 0;        // 1-based line of the script
@@ -54,6 +80,8 @@ struct Command {
     std::vector<std::string> words;  // paths, names, keys, file
     std::string text;                // the free text of message / java-set / expect setting
     std::string source;              // the line as written, for reports
+    NodeCheck check = NodeCheck::Visible;  // expect node
+    Compare compare = Compare::Equal;      // expect node opacity|scale
 };
 
 struct ScriptError {

@@ -1,5 +1,9 @@
 #include "hosts/headless/ScriptRunner.h"
 
+#include <cmath>
+#include <cstdio>
+#include <set>
+
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -13,6 +17,39 @@ namespace {
 
 Vec2 point(const Command& c, size_t first) {
     return {static_cast<float>(c.numbers[first]), static_cast<float>(c.numbers[first + 1])};
+}
+
+// What `expect node ... opacity|scale` compares: the node's own opacity
+// (whole numbers) and its X scale, equal within this.
+constexpr double kScaleEqual = 1e-3;
+
+bool compare(Compare op, double actual, double expected, double equalWithin) {
+    switch (op) {
+    case Compare::Equal: return std::fabs(actual - expected) <= equalWithin;
+    case Compare::Less: return actual < expected;
+    case Compare::Greater: return actual > expected;
+    case Compare::LessOrEqual: return actual <= expected + equalWithin;
+    case Compare::GreaterOrEqual: return actual >= expected - equalWithin;
+    }
+    return false;
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Whether the game played `file`: its name as the game gave it, or, for a
+// name without a folder, the last part of it.
+bool heard(const std::set<std::string>& played, const std::string& file) {
+    if (played.count(file)) return true;
+    if (file.find('/') != std::string::npos) return false;
+    for (const std::string& p : played) {
+        size_t slash = p.rfind('/');
+        if (slash != std::string::npos && p.compare(slash + 1, std::string::npos, file) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -61,6 +98,16 @@ bool ScriptRunner::execute(const Command& cmd) {
         error(cmd.line, cmd.source, message);
         return false;
     };
+    auto noNode = [&](const std::string& path) { return scriptError("no node '" + path + "' in " + host_.sceneClass()); };
+    auto noFinger = [&] { return scriptError("no finger is down (press or press-node first)"); };
+    // Sound lines next to each other look at one stretch of play; the next
+    // other command starts a new one.
+    bool soundLine = cmd.op == Op::ExpectSound || cmd.op == Op::ExpectNoSound;
+    if (!soundLine && soundChecked_) {
+        host_.clearSoundsHeard();
+        soundChecked_ = false;
+    }
+    soundChecked_ = soundChecked_ || soundLine;
     const auto& n = cmd.numbers;
     const auto& w = cmd.words;
     switch (cmd.op) {
@@ -72,11 +119,11 @@ bool ScriptRunner::execute(const Command& cmd) {
     case Op::Cancel: host_.cancel(point(cmd, 0)); return true;
     case Op::Drag: host_.drag(point(cmd, 0), point(cmd, 2), n[4]); return true;
     case Op::TapNode:
-        if (!host_.tapNode(w[0])) return scriptError("no node '" + w[0] + "' in " + host_.sceneClass());
+        if (!host_.tapNode(w[0])) return noNode(w[0]);
         return true;
     case Op::DragNode:
         for (const std::string& path : {w[0], w[1]})
-            if (!host_.findNode(path)) return scriptError("no node '" + path + "' in " + host_.sceneClass());
+            if (!host_.findNode(path)) return noNode(path);
         host_.dragNode(w[0], w[1], n[0]);
         return true;
     case Op::KeyBack: host_.keyBack(); return true;
@@ -122,9 +169,62 @@ bool ScriptRunner::execute(const Command& cmd) {
     }
     case Op::ExpectNode: {
         engine::Node* node = host_.findNode(w[0]);
-        if (!node) return scriptError("no node '" + w[0] + "' in " + host_.sceneClass());
-        std::string actual = isShown(*node) ? "visible" : "hidden";
-        if (actual != w[1]) fail(cmd, w[1], actual);
+        if (!node) return noNode(w[0]);
+        switch (cmd.check) {
+        case NodeCheck::Visible:
+        case NodeCheck::Hidden: {
+            std::string actual = isShown(*node) ? "visible" : "hidden";
+            if (actual != w[1]) fail(cmd, w[1], actual);
+            break;
+        }
+        case NodeCheck::Opacity:
+        case NodeCheck::Scale: {
+            bool opacity = cmd.check == NodeCheck::Opacity;
+            double actual = opacity ? node->getOpacity() : node->getScaleX();
+            if (!compare(cmd.compare, actual, n[0], opacity ? 0 : kScaleEqual))
+                fail(cmd, w[1] + " " + w[2] + " " + number(n[0]), number(actual));
+            break;
+        }
+        case NodeCheck::At: {
+            Vec2 at = nodeCentre(*node);
+            double tolerance = n.size() > 2 ? n[2] : kDefaultAtTolerance;
+            if (std::fabs(at.x - n[0]) > tolerance || std::fabs(at.y - n[1]) > tolerance)
+                fail(cmd, "at " + number(n[0]) + " " + number(n[1]) + " within " + number(tolerance),
+                     "at " + number(at.x) + " " + number(at.y));
+            break;
+        }
+        }
+        return true;
+    }
+    case Op::PressNode:
+        if (host_.fingerDown()) return scriptError("the finger is already down (release-here first)");
+        if (!host_.pressNode(w[0])) return noNode(w[0]);
+        return true;
+    case Op::MoveNode: {
+        if (!host_.fingerDown()) return noFinger();
+        engine::Node* node = host_.findNode(w[0]);
+        if (!node) return noNode(w[0]);
+        host_.moveHeld(nodeCentre(*node), n.empty() ? host_.frameInterval() : n[0]);
+        return true;
+    }
+    case Op::Rub:
+        if (!host_.rubHeld(n[0], static_cast<float>(n.size() > 1 ? n[1] : kDefaultRubRadius))) return noFinger();
+        return true;
+    case Op::ReleaseHere:
+        if (!host_.releaseHeld()) return noFinger();
+        return true;
+    case Op::ExpectSound:
+    case Op::ExpectNoSound: {
+        bool played = heard(host_.soundsHeard(), w[0]);
+        bool wanted = cmd.op == Op::ExpectSound;
+        if (played != wanted) fail(cmd, wanted ? "played" : "not played", played ? "played" : "not played");
+        return true;
+    }
+    case Op::ExpectGate: {
+        engine::UserStore& store = host_.store();
+        bool open = !store.hasKey(kGateKey) || store.getBoolForKey(kGateKey);
+        std::string actual = open ? "open" : "closed";
+        if (actual != w[0]) fail(cmd, w[0], actual);
         return true;
     }
     case Op::UntilScene: {

@@ -3,10 +3,12 @@
 //
 // A line that does not parse is a script error: every such line is reported
 // ("error" event with its line number) and nothing runs. While running, a
-// command that cannot be carried out (a node path that finds nothing, in
-// tap-node, drag-node or expect node; a
-// message without a message entry, a capture that cannot be written) is a
-// script error too and ends the run there. A failed expectation is reported
+// command that cannot be carried out (a node path that finds nothing; a
+// finger in the wrong state: move-node, rub or release-here with no finger
+// down, press-node with one down; a message without a message entry, a
+// capture that cannot be written) is a script error too and ends the run
+// there. The older point verbs (press, move, release X Y) do not look at the
+// finger. A failed expectation is reported
 // ("fail" event with the line, what was expected and what was found) and the
 // run goes on. Once the game asks to end the app, the remaining lines are
 // skipped. The run ends with an "end" event carrying the counts and the
@@ -30,6 +32,13 @@ public:
 
     /// How long `until scene` waits without a TIMEOUT, seconds.
     static constexpr double kDefaultUntilTimeout = 30;
+    /// How far `rub` strays from the finger's point without a RADIUS.
+    static constexpr double kDefaultRubRadius = 4;
+    /// How far `expect node ... at` lets the centre be off on each axis.
+    static constexpr double kDefaultAtTolerance = 1;
+    /// The stored bool `expect gate` reads: the scene's touch gate, open when
+    /// absent.
+    static constexpr const char* kGateKey = "touchState";
 
 private:
     // False when the command was a script error (the run stops).
@@ -41,6 +50,7 @@ private:
     HeadlessHost& host_;
     int failures_ = 0;
     int errors_ = 0;
+    bool soundChecked_ = false;  // the last command was an expect sound line
 };
 
 }  // namespace headless

@@ -37,6 +37,7 @@ void Music::addSoundButton(engine::Vec2 position, engine::Layer* layer) {
     soundButton_ = engine::MenuItemImage::create(picture, picture,
                                                  [this](engine::Ref* sender) { menuSoundCallback(sender); });
     soundButton_->setPosition(position);
+    soundButton_->setName("soundBtn");  // for scripts and tests
     soundMenu_ = engine::Menu::createWithItem(soundButton_);
     soundMenu_->setPosition(0, 0);
     if (layer) layer->addChild(soundMenu_, 2);

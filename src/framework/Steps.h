@@ -53,6 +53,11 @@ inline ActionInterval* seq(std::initializer_list<FiniteTimeAction*> parts) { ret
 inline ActionInterval* spawn(std::initializer_list<FiniteTimeAction*> parts) { return engine::Spawn::create(parts); }
 inline engine::Action* forever(ActionInterval* body) { return engine::RepeatForever::create(body); }
 
+/// Forever: rotate by `degrees` in `seconds`, then back by as much.
+inline engine::Action* rockForever(float degrees, float seconds) {
+    return forever(engine::Sequence::create({rotateBy(seconds, degrees), rotateBy(seconds, -degrees)}));
+}
+
 /// Runs `parts` in order on `node`, alongside its other actions; returns the
 /// running sequence (null for a null node), so it can be tagged or stopped.
 inline engine::Action* run(Node* node, std::initializer_list<FiniteTimeAction*> parts) {
@@ -76,5 +81,19 @@ inline FiniteTimeAction* setVisible(Node* node, bool visible) {
 }
 inline FiniteTimeAction* showNode(Node* node) { return setVisible(node, true); }
 inline FiniteTimeAction* hideNode(Node* node) { return setVisible(node, false); }
+
+/// Null-safe steps that start a move or a scale on another node, alongside
+/// that node's own actions (a tool or view coming in while the sequence goes
+/// on).
+inline FiniteTimeAction* moveNodeTo(Node* node, float seconds, Vec2 to) {
+    return call([node, seconds, to] {
+        if (node != nullptr) node->runAction(engine::MoveTo::create(seconds, to));
+    });
+}
+inline FiniteTimeAction* scaleNodeTo(Node* node, float seconds, float scale) {
+    return call([node, seconds, scale] {
+        if (node != nullptr) node->runAction(engine::ScaleTo::create(seconds, scale));
+    });
+}
 
 }  // namespace steps

@@ -23,6 +23,12 @@ constexpr int kButtonZ = 1;
 constexpr int kParticleZ = 6;
 constexpr int kExitLayerGlobalZ = 10;
 
+/// Stops the actions of `node` and of every node below it.
+void stopActionsBelow(engine::Node* node) {
+    node->stopAllActions();
+    for (engine::Node* child : node->getChildren()) stopActionsBelow(child);
+}
+
 /// A stored hand-over value brought into the range its readers index with.
 int handOverInRange(HandOverRead read, int stored) {
     switch (read) {
@@ -107,6 +113,10 @@ void SceneFrame::buildButtons() {
     home_ = engine::Sprite::create("home.png");
     if (row_->next != NextButtonState::None) next_ = engine::Sprite::create("next_btn.png");
     capture_ = engine::Sprite::create("capture.png");
+    // Named so that scripts and tests can find them like layout nodes.
+    home_->setName("homeBtn");
+    if (next_) next_->setName("nextBtn");
+    capture_->setName("captureBtn");
 }
 
 // ----------------------------------------------------------------- stage entry
@@ -185,6 +195,10 @@ engine::Vec2 SceneFrame::inParentOf(const engine::Node* node, engine::Vec2 world
     return parent ? parent->convertToNodeSpace(world) : world;
 }
 
+bool SceneFrame::parentBoxHolds(const engine::Node* node, engine::Vec2 world) {
+    return node && node->getBoundingBox().containsPoint(inParentOf(node, world));
+}
+
 bool SceneFrame::buttonTakes(const engine::Sprite* button, engine::Vec2 layerPoint) const {
     return button && button->getParent() == this && boxHolds(button, layerPoint);
 }
@@ -223,7 +237,7 @@ void SceneFrame::leaveTo(SceneFactory target, bool askInterstitial) {
     if (leaving_ || !target) return;
     leaving_ = true;
     engine::EventDispatcher::getInstance()->removeAllEventListeners();
-    stopAllActions();
+    stopActionsBelow(this);
     stopAllEffect();
     playEffect(kSelectionSound, false);
     if (askInterstitial) AdHelper::ShowInterstitialAd();

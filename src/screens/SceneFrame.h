@@ -11,7 +11,8 @@
 // ready flags cleared and the row's hand-over value read, then
 // buildFirstMembers(); the frame particles of the row's set; the layout root
 // and its two timelines ("ani" looped on the first); the home, next (not in the
-// dress-up scenes) and capture sprites; the photo frame; buildOwn().
+// dress-up scenes) and capture sprites (named "homeBtn", "nextBtn",
+// "captureBtn"; the sound button is "soundBtn"); the photo frame; buildOwn().
 //
 // Stage entry (onEnter), in this order: enterBeforeFrame(); home button; capture
 // button; sound button; next button; frame particles parked and stopped; the
@@ -89,8 +90,10 @@ public:
 
     /// The leave sequence to the scene `target` makes: every listener of the
     /// event dispatcher removed (not only this scene's), every action of this
-    /// layer stopped (the banner routine and any pending hand-over die with
-    /// them), every sound effect stopped, "sounds/selection.mp3" played, the
+    /// layer and of every node below it stopped (the banner routine, a pending
+    /// hand-over and the sequences of tools and buttons die with them, so none
+    /// plays a sound or runs a call-back during the fade), every sound effect
+    /// stopped, "sounds/selection.mp3" played, the
     /// interstitial asked for when `askInterstitial`, and only then the target
     /// made and handed to runScene (0.5 s fade), so the new scene's listener,
     /// registered by its build step, survives. Only the first leave of a scene
@@ -158,6 +161,9 @@ public:
     static bool boxHolds(const engine::Node* node, engine::Vec2 point);
     /// `world` in the space of `node`'s parent (as given when it has none).
     static engine::Vec2 inParentOf(const engine::Node* node, engine::Vec2 world);
+    /// Whether `node`'s bounding box holds the world point `world` taken into
+    /// the space of `node`'s parent, shown or not. False for a null node.
+    static bool parentBoxHolds(const engine::Node* node, engine::Vec2 world);
 
 protected:
     SceneFrame() = default;

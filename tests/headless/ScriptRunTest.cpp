@@ -45,6 +45,24 @@ TEST_F(TestSceneTest, ExpectationsPassOrFailWithTheirLine) {
         {"expect node bg/door visible", false, "hidden"},
         {"until scene HostTestScene 1", true, ""},
         {"until scene HostTestNext 0.5", false, "HostTestScene"},
+        {"expect node bg/hut_1 at 450 350", true, ""},
+        {"expect node bg/hut_1 at 452 350", false, "at 450 350"},
+        {"expect node bg/hut_1 at 452 349 2", true, ""},
+        {"expect node bg/hut_1 opacity = 255", true, ""},
+        {"expect node bg/hut_1 opacity < 255", false, "255"},
+        {"expect node bg/hut_1 opacity <= 255", true, ""},
+        {"expect node bg/hut_1 scale >= 1", true, ""},
+        {"expect node bg/hut_1 scale > 1", false, "1"},
+        {"expect node bg/hut_1 scale = 1.0004", true, ""},
+        {"expect node bg/hut_1 scale = 1.01", false, "1"},
+        // The tap's sound; lines next to each other look at one stretch.
+        {"expect sound sounds/tap.mp3", true, ""},
+        {"expect sound tap.mp3", true, ""},
+        {"expect sound ounds/tap.mp3", false, "not played"},
+        {"expect no sound sounds/tap.mp3", false, "played"},
+        {"expect gate open", true, ""},
+        {"expect no sound tap.mp3", true, ""},
+        {"expect sound tap.mp3", false, "not played"},
     };
     std::string passing = "tap-node bg/hut_1\n", all = passing;
     std::vector<int> failingLines;

@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/Steps.h"
 #include "game/selection/AreaScene.h"
 
 namespace {
@@ -34,8 +35,8 @@ constexpr const char* kWhoosh = "whooshOut.mp3";
 
 long nextDraw() { return engine::Random::getInstance()->lrand48(); }
 
-engine::CallFunc* call(std::function<void()> f) { return engine::CallFunc::create(std::move(f)); }
-engine::DelayTime* wait(float seconds) { return engine::DelayTime::create(seconds); }
+using steps::call;
+using steps::wait;
 
 }  // namespace
 
@@ -62,9 +63,9 @@ bool GamePlaySceneTreatment::buildOwn() {
     panel_.build(root, kPanelFile, kTools, frameParticle("moveParticle"), &hint_);
     book_.build(root, kBookFile, kTools);
 
-    steth_ = findDevice("steth", "stethoScope.csb");
-    injection_ = findDevice("injection", "injection.csb");
-    cuff_ = findDevice("bloodPressure", "bloodPressure.csb");
+    steth_ = findRoomDevice(root, "steth", "stethoScope.csb");
+    injection_ = findRoomDevice(root, "injection", "injection.csb");
+    cuff_ = findRoomDevice(root, "bloodPressure", "bloodPressure.csb");
     if (cuff_.node) cuff_.node->setPosition(patientRow().cuffPlace);
 
     buildCharacters();
@@ -72,45 +73,20 @@ bool GamePlaySceneTreatment::buildOwn() {
     return true;
 }
 
-GamePlaySceneTreatment::Device GamePlaySceneTreatment::findDevice(const char* name, const char* file) {
-    Device d;
-    d.node = engine::findNode(layoutRoot(), name);
-    if (!d.node) return d;
-    d.timeline = engine::createTimeline(file);
-    d.node->runAction(d.timeline);
-    return d;
-}
-
 void GamePlaySceneTreatment::buildCharacters() {
     for (int i = 0; i < kCharacters; ++i) {
-        Character& c = characters_[size_t(i)];
-        c.node = engine::findNode(layoutRoot(), "char_" + std::to_string(i));
-        c.rig = c.node ? engine::findNode(c.node, "char") : nullptr;
+        RoomCharacter& c = characters_[size_t(i)];
+        c = findRoomCharacter(layoutRoot(), i, i == 0 ? kDoctorRig : treatmentPatient(i).rig);
         if (!c.node) continue;
         c.node->setVisible(i == 0 || i == patient());
         if (i == patient()) c.node->setPositionY(kPatientY);
     }
-    for (int i = 0; i < kCharacters; ++i) {
-        Character& c = characters_[size_t(i)];
-        const char* file = i == 0 ? kDoctorRig : treatmentPatient(i).rig;
-        c.first = engine::createTimeline(file);
-        c.named = engine::createTimeline(file);
-        if (c.rig) {
-            c.rig->runAction(c.first.get());
-            c.rig->runAction(c.named.get());
-        }
-    }
-    characters_[0].named->play("mainAni", true);
+    characters_[0].second->play("mainAni", true);
     playPatient("ill", true);
 
     engine::Node* rig = characters_[size_t(patient())].rig;
-    engine::Node* center = rig ? engine::findNode(rig, "center") : nullptr;
-    engine::Node* body = center ? engine::findNode(center, "body") : nullptr;
-    engine::Node* face = body ? engine::findNode(body, "faceB") : nullptr;
-    engine::Node* dirtBox = face ? engine::findNode(face, "dirtB") : nullptr;
-    dirt_ = dirtBox ? engine::findNode(dirtBox, "dirt") : nullptr;
-    engine::Node* redBox = center ? engine::findNode(center, "redB") : nullptr;
-    red_ = redBox ? engine::findNode(redBox, "red") : nullptr;
+    dirt_ = findBelow(rig, {"center", "body", "faceB", "dirtB", "dirt"});
+    red_ = findBelow(rig, {"center", "redB", "red"});
     if (red_) red_->setScale(0);
 }
 
@@ -141,7 +117,7 @@ void GamePlaySceneTreatment::introSequence() {
 // --------------------------------------------------------------------- touches
 
 bool GamePlaySceneTreatment::hits(const engine::Node* node, const TouchPoint& point) const {
-    return node && node->getBoundingBox().containsPoint(inParentOf(node, point.world));
+    return parentBoxHolds(node, point.world);
 }
 
 bool GamePlaySceneTreatment::touchBeganOwn(const TouchPoint& point) {
@@ -411,5 +387,5 @@ engine::Node* GamePlaySceneTreatment::rig(int i) const {
 }
 
 engine::Timeline* GamePlaySceneTreatment::characterTimeline(int i) const {
-    return i >= 0 && i < kCharacters ? characters_[size_t(i)].named.get() : nullptr;
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].second.get() : nullptr;
 }

@@ -30,6 +30,7 @@
 #include "engine/base/Ref.h"
 
 #include "game/treatment/Rewards.h"
+#include "game/treatment/RoomParts.h"
 #include "game/treatment/ToolPanel.h"
 #include "screens/SceneFrame.h"
 
@@ -123,19 +124,7 @@ protected:
     void touchEndedOwn(const TouchPoint& point) override;
 
 private:
-    struct Device {
-        engine::Node* node = nullptr;
-        engine::Timeline* timeline = nullptr;  // run (and so kept) by the node
-    };
-    struct Character {
-        engine::Node* node = nullptr;
-        engine::Node* rig = nullptr;
-        engine::RefPtr<engine::Timeline> first;  // never played by name
-        engine::RefPtr<engine::Timeline> named;
-    };
-
     const TreatmentPatient& patientRow() const { return treatmentPatient(patient()); }
-    Device findDevice(const char* name, const char* file);
     void buildCharacters();
     void playPatient(const char* animation, bool loop);
     void playLayout(const char* animation);
@@ -158,10 +147,10 @@ private:
     TickBook book_;
     PatientRewards rewards_;
     engine::Node* touchZone_ = nullptr;
-    std::array<Character, kCharacters> characters_{};
+    std::array<RoomCharacter, kCharacters> characters_{};
     engine::Node* dirt_ = nullptr;
     engine::Node* red_ = nullptr;
-    Device steth_, injection_, cuff_;
+    RoomDevice steth_, injection_, cuff_;
     int injectionTap_ = 0;
     std::array<bool, kCuffTaps> cuffTaps_{};
 };

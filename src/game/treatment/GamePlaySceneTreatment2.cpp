@@ -67,11 +67,7 @@ constexpr Vec2 kCuffHome{194, 100};
 // Where tools, props and views come in and go.
 constexpr Vec2 kScissorAway{168, -395};
 constexpr Vec2 kPickerAway{125, -300};
-constexpr Vec2 kBasketIn{549, 62};
 constexpr Vec2 kBasketAway{549, -362};
-constexpr Vec2 kPickerOverBasket{426, 131};
-constexpr Vec2 kSplinterInBasket{50, 200};
-constexpr Vec2 kSplinterFall{0, -100};
 constexpr Vec2 kSprayAway{168, -302};
 constexpr Vec2 kHoneyToolSpot{119, 124};
 constexpr Vec2 kHoneyToolAway{119, -76};
@@ -125,18 +121,6 @@ void show(engine::Node* node, bool on) {
     if (node) node->setVisible(on);
 }
 
-/// The node at `path` below `from`, each name looked up below the one before;
-/// a missing name is logged by the lookup and gives null.
-engine::Node* alongPath(engine::Node* from, std::string_view path) {
-    engine::Node* node = from;
-    while (node && !path.empty()) {
-        size_t cut = path.find('/');
-        node = engine::findNode(node, std::string(path.substr(0, cut)));
-        path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
-    }
-    return node;
-}
-
 /// A step whose tool rests at `home` and pulses with `pulse` when armed and
 /// after a release, and whose pick shows the hint hand at the target plus `hint`.
 ToolStep pulsedStep(const char* name, StepKind kind, engine::Node* tool, engine::Node* target, Vec2 home,
@@ -165,13 +149,6 @@ ToolStep dropStep(const char* name, engine::Node* tool, engine::Node* target, Ve
 }
 /// A rub's overlay: `node` fades as the progress grows.
 std::vector<StepOverlay> fading(engine::Node* node) { return {{node, false}}; }
-
-/// Boxes that meet; a box shrunk to nothing meets none (a taken splinter's zone).
-bool boxesMeet(const engine::Node* a, const engine::Node* b) {
-    if (!a || !b) return false;
-    engine::Rect ra = a->getBoundingBox(), rb = b->getBoundingBox();
-    return !ra.isEmpty() && !rb.isEmpty() && ra.intersectsRect(rb);
-}
 
 }  // namespace
 
@@ -238,11 +215,12 @@ void GamePlaySceneTreatment2::findNodes() {
     n.ribbonZone = find("dummyRibbon");
     n.ribbonParticle = particle(root, "scissorParticle");
     n.ribbonCut = find("riboon_cut");
-    n.picker = find("picker");
-    n.pickerWood = child(n.picker, "wood");
+    picker_.build(root, kPickerHome);
+    n.picker = picker_.picker;
+    n.pickerWood = picker_.carried;
     for (int i = 0; i < kSplinters; ++i) n.splinterZones[size_t(i)] = find(numbered("dummyWood", i + 1));
-    n.basket = find("basket");
-    n.basketWood = child(n.basket, "wood_0");
+    n.basket = picker_.basket;
+    n.basketWood = picker_.fallen;
     n.beesZone = find("dummyBees");
     n.bees = find("bees");
     n.spray = find("spray");
@@ -302,11 +280,11 @@ void GamePlaySceneTreatment2::findNodes() {
     const Treatment2Patient& row = patient();
     engine::Node* me = patientNode();
     for (int i = 0; i < kSplinters; ++i)
-        n.splinters[size_t(i)] = child(alongPath(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
-    engine::Node* honeyBone = alongPath(me, row.honeyBone);
+        n.splinters[size_t(i)] = child(childAlong(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
+    engine::Node* honeyBone = childAlong(me, row.honeyBone);
     n.honey = child(honeyBone, "honey");
     n.redness = child(honeyBone, "redness");
-    n.ribbon = child(alongPath(me, row.ribbonBone), "ribbon");
+    n.ribbon = child(childAlong(me, row.ribbonBone), "ribbon");
 }
 
 void GamePlaySceneTreatment2::settleNodes() {
@@ -408,17 +386,14 @@ void GamePlaySceneTreatment2::declareSteps() {
                                 .home = kPickerHome,
                                 .arming = kSmallPulse,
                                 .release = kSmallPulse,
+                                .hintOffset = Vec2{-10, -80},
                                 .dropSound = "",
                                 .limit = kSplinterLimit,
-                                .onPick =
-                                    [this] {
-                                        if (carrying_) {
-                                            chain_.hint().showAt(kBasketHint);
-                                        } else if (engine::Node* zone = n_->splinterZones[size_t(splintersTaken())]) {
-                                            chain_.hint().showAt(zone->getPosition() + Vec2{-10, -80});
-                                        }
-                                    },
-                                .onDrop = [this](int) { splinterDropped(); },
+                                .pickups = {n.splinterZones.begin(), n.splinterZones.end()},
+                                .carryHint = kBasketHint,
+                                .onDrop = [this](int) { picker_.drop(*this, step(Splinters)); },
+                                .onTake =
+                                    [this](int i) { picker_.pull(*this, step(Splinters), n_->splinters[size_t(i)]); },
                                 .onDone = [this] { splintersDone(); }});
 
     // 3. The spray drives the bees away.
@@ -656,50 +631,6 @@ void GamePlaySceneTreatment2::ribbonCut() {
                    {slide(n.picker, kPickerHome), wait(1.0f), then([this] { arm(Splinters); })});
 }
 
-void GamePlaySceneTreatment2::pickerMoved(const TouchPoint& point) {
-    ToolStep& s = step(Splinters);
-    if (!chain_.isHeld(s)) return;
-    if (carrying_) {
-        chain_.moved(s, point);  // follows; over the basket it drops
-        return;
-    }
-    s.tool->setPosition(point.layer);
-    int i = splintersTaken();
-    if (i < kSplinters && boxesMeet(s.tool, n_->splinterZones[size_t(i)])) takeSplinter();
-}
-
-void GamePlaySceneTreatment2::takeSplinter() {
-    int i = splintersTaken();
-    engine::Node* splinter = n_->splinters[size_t(i)];
-    n_->splinterZones[size_t(i)]->setScale(0);
-    chain_.hint().hide();
-    run(this, {then([splinter] { show(splinter, false); }), then([this] { show(n_->pickerWood, true); }),
-               then([this] { playEffect("sounds/pick.mp3", false); }), wait(0.1f), then([this] { stopAllEffect(); }),
-               then([this] {
-                   if (n_->basket) n_->basket->setPosition(kBasketIn);
-               }),
-               then([this] {
-                   chain_.hint().showAt(kBasketHint);
-                   carrying_ = true;
-               })});
-}
-
-void GamePlaySceneTreatment2::splinterDropped() {
-    carrying_ = false;
-    engine::Node* wood = n_->basketWood;
-    run(n_->picker, {moveTo(0.3f, kPickerOverBasket), then([this] { show(n_->pickerWood, false); }), then([wood] {
-                         if (wood) wood->setPosition(kSplinterInBasket);
-                     }),
-                     then([wood] { show(wood, true); }), then([wood] {
-                         if (wood) wood->runAction(engine::MoveBy::create(0.5f, kSplinterFall));
-                     }),
-                     then([this] { playEffect("sounds/jump_1.mp3", false); }), wait(0.5f), moveTo(0.3f, kPickerHome),
-                     wait(0.5f), then([this] {
-                         chain_.hint().hide();
-                         chain_.countDrop(step(Splinters));  // the next splinter, or splintersDone
-                     })});
-}
-
 void GamePlaySceneTreatment2::splintersDone() {
     Nodes& n = *n_;
     chain_.burstExplosion();
@@ -842,7 +773,7 @@ bool GamePlaySceneTreatment2::touchBeganOwn(const TouchPoint& point) {
 void GamePlaySceneTreatment2::touchMovedOwn(const TouchPoint& point) {
     touchWorld_ = point.world;
     chain_.moved(movedBefore_, point);
-    pickerMoved(point);
+    chain_.moved(step(Splinters), point);
     chain_.moved(movedAfter_, point);
 }
 

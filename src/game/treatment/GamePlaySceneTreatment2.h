@@ -14,7 +14,7 @@
 // numbers, touch orders) is ToolChainScene's; this class declares the steps
 // with their numbers and writes the sequences between them. Its touch-began
 // and touch-moved handlers test the scene's own rules (the device's readiness,
-// the picker's splinters, the pattern icons) between the steps.
+// the pattern icons) between the steps.
 //
 // Timing from the intro's start: the scissors start sliding in after 1.5 s
 // and are armed at 2.0 s, while they are still on their way. The device
@@ -27,8 +27,8 @@
 // (the panel leaves and the step is disarmed, so the panel's icons and tick
 // answer no more), and the tick answers only while it is shown; the tick, like
 // the icons, is tested in its panel's own space. A splinter's zone, once taken,
-// is shrunk to nothing and meets no picker, so one pass over it takes one
-// splinter. A particle placed at a node goes where the node is on screen, also
+// is shrunk to scale 0; the pull is guarded at once, so one pass over it takes
+// one splinter. A particle placed at a node goes where the node is on screen, also
 // when it is that node's own child (the ear's dirt).
 //
 // Per-patient values (the drop zones on the body, where the ribbon, the bees
@@ -40,6 +40,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "game/treatment/SplinterPicker.h"
 #include "game/treatment/ToolChainScene.h"
 
 namespace engine {
@@ -111,14 +112,17 @@ public:
     static constexpr float kNextTapPause = 0.23f;  // from a reading to the next tap
     static constexpr float kToEnd = 2.83f;         // from the Celebration to the end sequence
     static constexpr int kSplinters = 3;
-    static constexpr engine::Vec2 kBasketHint{529, 29};  // the hint hand while a splinter is carried
+    static constexpr engine::Vec2 kBasketHint = SplinterPicker::kBasketHint;
 
     ~GamePlaySceneTreatment2() override;
 
     /// Splinters taken to the basket so far (also the current splinter, 0..2).
     int splintersTaken() const { return countOf(Splinters); }
     /// Set while the picker holds a splinter.
-    bool isCarrying() const { return carrying_; }
+    bool isCarrying() const {
+        const ToolStep* s = stepIfAdded(Splinters);
+        return s && s->phase == PickupPhase::Carrying;
+    }
 
     engine::Timeline* doctorTimeline() const { return characterTimeline(0); }
     engine::Timeline* deviceTimeline() const { return deviceTimeline_.get(); }
@@ -142,9 +146,6 @@ private:
 
     // What each step does once it is triggered or done.
     void ribbonCut();
-    void pickerMoved(const TouchPoint& point);
-    void takeSplinter();
-    void splinterDropped();
     void splintersDone();
     void beesGone();
     void capsuleSwallowed();
@@ -169,7 +170,7 @@ private:
     // The orders touch-began and touch-moved walk between their own tests
     // (touch-ended walks endedOrder_).
     StepOrder firstBegan_, readings_, movedBefore_, movedAfter_;
-    bool carrying_ = false;
+    SplinterPicker picker_;
     engine::Vec2 touchWorld_{};  // the finger of the move being handled
 
     engine::RefPtr<engine::Timeline> deviceTimeline_;

@@ -28,6 +28,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -93,11 +94,11 @@ public:
     engine::Timeline* patientTimeline() const { return characterTimeline(handOver()); }
 
 protected:
-    /// `area` (1 to 4) names the frame's row of the treatment kind and the
+    /// `area` (1 to 4) and `kind` name the frame's row; the area names the
     /// patients' sounds.
-    explicit ToolChainScene(int area) : area_(area) {}
+    explicit ToolChainScene(int area, SceneKind kind = SceneKind::Treatment) : area_(area), kind_(kind) {}
 
-    const SceneRow& frameRow() const override { return sceneRow(SceneKind::Treatment, area_); }
+    const SceneRow& frameRow() const override { return sceneRow(kind_, area_); }
     bool touchBeganOwn(const TouchPoint& point) override;
     void touchMovedOwn(const TouchPoint& point) override;
     void touchEndedOwn(const TouchPoint& point) override;
@@ -112,6 +113,10 @@ protected:
     static T* childAs(engine::Node* parent, const std::string& name) {
         return parent ? engine::findNodeAs<T>(parent, name) : nullptr;
     }
+    /// The node at `path` below `from` ("a/b/c": each name looked up below the
+    /// one before, as a rig's bones nest); a missing name is logged by its
+    /// lookup and gives null.
+    static engine::Node* childAlong(engine::Node* from, std::string_view path);
     /// Binds the chain to this scene (ToolChain::attach) and builds its hint
     /// hand from `hintFile`, looping "indi". Call first: the steps need both.
     void attachChain(const char* hintFile = kHintFile);
@@ -150,10 +155,20 @@ private:
     };
 
     int area_;
+    SceneKind kind_;
     std::array<ToolStep*, ToolChain::kSlots> steps_{};
     std::array<Character, kCharacters> characters_{};
 };
 
-/// The class of one area: `Self` names itself and its area.
-template <class Self, int Area>
-using ToolChainSceneOf = AreaSceneOf<Self, ToolChainScene, Area>;
+/// The class of one area and kind: `Self` names itself, its area and kind.
+template <class Self, int Area, SceneKind Kind = SceneKind::Treatment>
+class ToolChainSceneOf : public ToolChainScene {
+public:
+    /// A new layer of Self, built (autoreleased); null when its build step fails.
+    static Self* create() { return createLayer<Self>(); }
+    /// A new engine scene holding one new layer of Self (none when create fails).
+    static engine::Scene* createScene() { return createSceneWith<Self>(); }
+
+protected:
+    ToolChainSceneOf() : ToolChainScene(Area, Kind) {}
+};

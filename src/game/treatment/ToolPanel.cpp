@@ -13,6 +13,12 @@ namespace {
 /// `world` in the space of `node`'s parent.
 engine::Vec2 local(const engine::Node* node, engine::Vec2 world) { return SceneFrame::inParentOf(node, world); }
 
+/// Where `node` stands, in world space.
+engine::Vec2 worldOf(const engine::Node* node) {
+    const engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
 }  // namespace
 
 void ToolPanel::build(engine::Node* layoutRoot, const std::string& panelFile, int buttons,
@@ -22,7 +28,7 @@ void ToolPanel::build(engine::Node* layoutRoot, const std::string& panelFile, in
     current_ = 0;
     buttons_.assign(size_t(buttons > 0 ? buttons : 0), Button{});
     bar_ = layoutRoot ? engine::findNode(layoutRoot, "btns") : nullptr;
-    drag_ = layoutRoot ? engine::findNodeAs<engine::Sprite>(layoutRoot, "dumy") : nullptr;
+    drag_.bind(layoutRoot ? engine::findNodeAs<engine::Sprite>(layoutRoot, "dumy") : nullptr, trail);
     if (!bar_) return;
     timeline_ = engine::createTimeline(panelFile);
     bar_->runAction(timeline_);
@@ -68,6 +74,7 @@ void ToolPanel::tap(int i) {
 
 void ToolPanel::pick(int i, const std::string& picture, engine::Vec2 world) {
     if (!valid(i)) return;
+    drag_.finishReturn();  // before the flags: the return may be this tool's
     current_ = i;
     Button& b = buttons_[size_t(i)];
     b.held = true;
@@ -78,20 +85,10 @@ void ToolPanel::pick(int i, const std::string& picture, engine::Vec2 world) {
     }
     if (hint_) hint_->play("base", true);
     if (b.sparkle) b.sparkle->stopSystem();
-    if (drag_) {
-        drag_->setOpacity(255);
-        drag_->setScale(1.0f);
-        drag_->setTexture(picture);
-        drag_->setVisible(true);
-    }
-    follow(world);
-    if (trail_) trail_->resetSystem();
+    drag_.pick(picture, world);
 }
 
-void ToolPanel::follow(engine::Vec2 world) {
-    if (drag_) drag_->setPosition(local(drag_, world));
-    if (trail_) trail_->setPosition(local(trail_, world));
-}
+void ToolPanel::follow(engine::Vec2 world) { drag_.follow(world); }
 
 void ToolPanel::release() {
     int k = current_;
@@ -99,23 +96,12 @@ void ToolPanel::release() {
     // Out of the hand now; held until the picture is home, so the button
     // cannot be picked up again on the way.
     buttons_[size_t(k)].inHand = false;
-    if (trail_) trail_->stopSystem();
     if (hint_) hint_->play("base", true);
-    if (!drag_) {
+    drag_.sendHome(buttonWorld(k), [this, k] {
         buttons_[size_t(k)].held = false;
-        return;
-    }
-    drag_->runAction(engine::Sequence::create({
-        moveHome(k),
-        engine::CallFunc::create([this, k] {
-            buttons_[size_t(k)].held = false;
-            drag_->setVisible(false);
-        }),
-        engine::CallFunc::create([this, k] {
-            if (engine::Sprite* b = button(k)) b->setOpacity(255);
-            if (engine::ParticleSystem* s = sparkle(k)) s->resetSystem();
-        }),
-    }));
+        if (engine::Sprite* b = button(k)) b->setOpacity(255);
+        if (engine::ParticleSystem* s = sparkle(k)) s->resetSystem();
+    });
 }
 
 void ToolPanel::finish(int i) {
@@ -129,7 +115,7 @@ void ToolPanel::finish(int i) {
 
 void ToolPanel::finishInPlace(int i) {
     finish(i);
-    if (drag_) drag_->setVisible(false);
+    drag_.putAway();
     if (engine::Sprite* b = button(i)) b->setOpacity(255);
 }
 
@@ -138,7 +124,7 @@ engine::FiniteTimeAction* ToolPanel::moveHome(int i) const {
 }
 
 void ToolPanel::dock(int i) {
-    if (drag_) drag_->setVisible(false);
+    if (engine::Sprite* d = drag_.sprite()) d->setVisible(false);
     engine::Sprite* b = button(i);
     if (!b) return;
     b->setVisible(true);
@@ -147,9 +133,13 @@ void ToolPanel::dock(int i) {
     if (engine::ParticleSystem* s = sparkle(i)) s->stopSystem();
 }
 
-engine::Vec2 ToolPanel::homeOf(int i) const {
+engine::Vec2 ToolPanel::buttonWorld(int i) const {
     const engine::Sprite* b = button(i);
-    if (!b) return drag_ ? drag_->getPosition() : engine::Vec2{};
-    engine::Vec2 world = b->getParent() ? b->getParent()->convertToWorldSpace(b->getPosition()) : b->getPosition();
-    return drag_ ? local(drag_, world) : world;
+    if (!b) return drag_.sprite() ? worldOf(drag_.sprite()) : engine::Vec2{};
+    return worldOf(b);
+}
+
+engine::Vec2 ToolPanel::homeOf(int i) const {
+    engine::Vec2 world = buttonWorld(i);
+    return drag_.sprite() ? local(drag_.sprite(), world) : world;
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "game/treatment/DragImage.h"
 
 namespace engine {
 class FiniteTimeAction;
@@ -57,7 +58,9 @@ public:
     /// Null for an index outside 0 .. size() - 1.
     engine::Sprite* button(int i) const;
     engine::ParticleSystem* sparkle(int i) const;
-    engine::Sprite* dragImage() const { return drag_; }
+    engine::Sprite* dragImage() const { return drag_.sprite(); }
+    /// The drag image with its trail; the scene's other dragged pieces share it.
+    DragImage& drag() { return drag_; }
 
     /// The tool picked last (0 before any pick).
     int current() const { return current_; }
@@ -88,9 +91,9 @@ public:
     void follow(engine::Vec2 world);
     /// The release of the tool in the hand: the trail stops, the hint hand
     /// plays "base" looped, and the drag image moves back to the button in
-    /// 0.2 s; then the held flag clears and the image hides; then the button is
-    /// back at opacity 255 with its sparkle. The tool stays enabled. Nothing
-    /// when no tool is in the hand.
+    /// 0.2 s (DragImage::sendHome); then the image hides and the held flag
+    /// clears; then the button is back at opacity 255 with its sparkle. The
+    /// tool stays enabled. Nothing when no tool is in the hand.
     void release();
 
     /// Tool i is finished: held and enabled cleared, the trail stops. The
@@ -108,10 +111,11 @@ public:
 
     /// Where button i lies in the drag image's parent space.
     engine::Vec2 homeOf(int i) const;
+    /// Where button i lies in world space.
+    engine::Vec2 buttonWorld(int i) const;
 
 private:
     bool valid(int i) const { return i >= 0 && i < size(); }
-    void restartTrail(engine::Vec2 world);
 
     struct Button {
         engine::Sprite* sprite = nullptr;
@@ -123,7 +127,7 @@ private:
 
     engine::Node* bar_ = nullptr;
     engine::Timeline* timeline_ = nullptr;  // run (and so kept) by the bar
-    engine::Sprite* drag_ = nullptr;
+    DragImage drag_;
     engine::ParticleSystem* trail_ = nullptr;
     HintHand* hint_ = nullptr;
     std::vector<Button> buttons_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/action/Actions.h"
+#include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
@@ -145,6 +146,14 @@ engine::Vec2 ToolChain::toolPoint(const ToolStep& step, const TouchPoint& point)
 }
 
 void ToolChain::showHint(const ToolStep& step) {
+    if (!step.pickups.empty()) {
+        if (step.phase == PickupPhase::Carrying) {
+            if (step.carryHint) hint_.showAt(*step.carryHint);
+        } else if (step.hintOffset && size_t(step.count) < step.pickups.size() && step.pickups[size_t(step.count)]) {
+            hint_.showAt(step.pickups[size_t(step.count)]->getPosition() + *step.hintOffset);
+        }
+        return;
+    }
     if (!step.hintOffset) return;
     const engine::Node* from = step.hintFrom ? step.hintFrom : step.target;
     if (from) hint_.showAt(from->getPosition() + *step.hintOffset);
@@ -192,6 +201,10 @@ void ToolChain::countDrop(ToolStep& step) {
     if (step.onDone) step.onDone();
 }
 
+void ToolChain::carry(ToolStep& step) {
+    if (step.phase == PickupPhase::Taking) step.phase = PickupPhase::Carrying;
+}
+
 void ToolChain::burstExplosion() {
     long r = engine::Random::getInstance()->lrand48();
     if (engine::ParticleSystem* p = explosions_[size_t(r % 3)]) p->resetSystem();
@@ -226,6 +239,7 @@ void ToolChain::began(ToolStep& step, const TouchPoint& point) {
         case StepKind::Drop:
         case StepKind::Rub:
         case StepKind::CountedDrop:
+        case StepKind::SpotRub:
             if (armed(step.slot) && holds(step.tool, toolPoint(step, point))) pick(step);
             break;
         case StepKind::TimedTap:
@@ -273,6 +287,10 @@ void ToolChain::moved(ToolStep& step, const TouchPoint& point) {
             if (!held(step.slot) || !step.tool) return;
             step.tool->setPosition(point.layer);
             if (follow_) follow_();
+            if (step.kind == StepKind::CountedDrop && !step.pickups.empty()) {
+                movedCounted(step);
+                return;
+            }
             bool passes = step.test == DropTest::BoxOverlap
                               ? overlaps(step.tool, step.target)
                               : holds(step.target, step.zoneSpace == PointSpace::Parent
@@ -285,10 +303,22 @@ void ToolChain::moved(ToolStep& step, const TouchPoint& point) {
                 dropped(step);
             return;
         }
+        case StepKind::SpotRub:
+            if (!held(step.slot) || !step.tool) return;
+            step.tool->setPosition(point.layer);
+            if (follow_) follow_();
+            rubSpots(step);
+            return;
         case StepKind::Choice: {
             if (!held(step.slot) || !step.tool) return;
             step.tool->setPosition(point.layer);
             if (follow_) follow_();
+            if (!step.zones.empty()) {
+                // Every zone holding the finger takes the picture, also after the first.
+                for (const ChoiceZone& z : step.zones)
+                    if (holds(z.zone, SceneFrame::inParentOf(z.zone, point.world))) applyChoiceTo(step, z);
+                return;
+            }
             engine::Vec2 p = step.zoneSpace == PointSpace::Parent ? SceneFrame::inParentOf(step.target, point.world)
                                                                   : point.layer;
             if (holds(step.target, p)) applyChoice(step);
@@ -316,7 +346,8 @@ void ToolChain::ended(ToolStep& step) {
     switch (step.kind) {
         case StepKind::Drop:
         case StepKind::Rub:
-        case StepKind::CountedDrop: {
+        case StepKind::CountedDrop:
+        case StepKind::SpotRub: {
             if (!held(step.slot)) return;
             releaseCommon(step);
             held_[size_t(step.slot)] = false;
@@ -378,6 +409,7 @@ void ToolChain::pick(ToolStep& step) {
 
 void ToolChain::dropped(ToolStep& step) {
     hint_.hide();
+    step.phase = PickupPhase::Empty;
     play(step.dropSound, false);
     setArmed(step.slot, false);
     if (step.kind == StepKind::CountedDrop) {
@@ -387,9 +419,22 @@ void ToolChain::dropped(ToolStep& step) {
     if (step.onDone) step.onDone();
 }
 
-void ToolChain::rub(ToolStep& step) {
-    hint_.hide();
-    progress_.show();
+void ToolChain::movedCounted(ToolStep& step) {
+    if (step.phase == PickupPhase::Empty) {
+        engine::Node* zone = size_t(step.count) < step.pickups.size() ? step.pickups[size_t(step.count)] : nullptr;
+        if (!overlaps(step.tool, zone)) return;
+        // Guarded at once: the shrunk zone still meets the tool until the
+        // scene's sequence has it carry.
+        step.phase = PickupPhase::Taking;
+        zone->setScale(0);
+        hint_.hide();
+        if (step.onTake) step.onTake(step.count);
+        return;
+    }
+    if (step.phase == PickupPhase::Carrying && overlaps(step.tool, step.target)) dropped(step);
+}
+
+void ToolChain::contact(ToolStep& step) {
     if (!step.particles.empty() && step.particles.front() && !step.particles.front()->isActive()) {
         if (step.beforeParticles) step.beforeParticles();
         for (engine::ParticleSystem* p : step.particles)
@@ -401,6 +446,31 @@ void ToolChain::rub(ToolStep& step) {
         if (step.pose && step.tool) step.tool->setRotation(step.pose->contact);
         if (step.onContact) step.onContact();
     }
+}
+
+void ToolChain::rubSpots(ToolStep& step) {
+    if (!scene_ || !step.collider) return;
+    engine::Rect reach = scene_->getChildRect(step.tool, step.collider);
+    for (size_t k = 0; k < step.targets.size(); ++k) {
+        engine::Node* spot = step.targets[k];
+        if (!spot || !reach.intersectsRect(spot->getBoundingBox())) continue;
+        spot->setScale(0);
+        hint_.hide();
+        progress_.show();
+        if (k < step.marks.size() && step.marks[k]) step.marks[k]->setColor(engine::Color3B::white());
+        contact(step);
+        if (!progress_.advance(step.increment)) {
+            completeRub(step);
+            return;
+        }
+        ++step.count;
+    }
+}
+
+void ToolChain::rub(ToolStep& step) {
+    hint_.hide();
+    progress_.show();
+    contact(step);
     float q = 0;
     if (!progress_.advance(step.increment, &q)) {
         completeRub(step);
@@ -415,6 +485,8 @@ void ToolChain::completeRub(ToolStep& step) {
     if (step.pose && step.tool) step.tool->setRotation(step.pose->rest);
     for (const StepOverlay& o : step.overlays)
         if (o.node) o.node->setOpacity(o.reveals ? 255 : 0);
+    for (engine::Node* mark : step.marks)
+        if (mark) mark->setColor(engine::Color3B::white());
     if (scene_) scene_->stopAllEffect();
     progress_.clear();
     loopSound_ = false;
@@ -463,6 +535,15 @@ void ToolChain::applyChoice(ToolStep& step) {
     play("sounds/completion.mp3", false);
     burstExplosion();
     held_[size_t(step.slot)] = false;
+}
+
+void ToolChain::applyChoiceTo(ToolStep& step, const ChoiceZone& z) {
+    if (z.zone) z.zone->setOpacity(0);
+    if (z.display) {
+        z.display->setVisible(true);
+        giveTexture(z.display, step.tool);
+    }
+    applyChoice(step);
 }
 
 void ToolChain::pickPart(ToolStep& step, int k) {

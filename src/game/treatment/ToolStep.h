@@ -80,7 +80,9 @@ enum class StepKind {
     Rub,
     /// Pick-and-drop counter: a Drop whose drop runs onDrop; the scene's
     /// sequence ends in ToolChain::countDrop, which arms the step again where
-    /// the tool lies or, once the count passes `limit`, runs onDone.
+    /// the tool lies or, once the count passes `limit`, runs onDone. With
+    /// `pickups` the tool first takes something from zone `count` (see
+    /// PickupPhase) and only what it carries drops onto the target.
     CountedDrop,
     /// Tap counter: the step's targets are tapped, each once (it shrinks to
     /// scale 0); the tap that makes the count reach the number of targets
@@ -97,6 +99,21 @@ enum class StepKind {
     /// Row of parts: each part is dragged into the zone, in any order; the
     /// last one placed runs onDone.
     Parts,
+    /// Rub over spots: on every move event of the held tool, each spot
+    /// (`targets`, in order) whose box meets the rectangle of the tool's child
+    /// `collider` (Animations::getChildRect, closed: a spot shrunk to scale 0
+    /// still counts while its point lies in the rectangle) shrinks to scale 0,
+    /// tints its mark white and advances "bar1" by `increment`; the first
+    /// counted spot that finds "bar1" full completes the step (every mark white)
+    /// and no spot after it counts in that event.
+    SpotRub,
+};
+
+/// Where a CountedDrop with pick-up zones stands.
+enum class PickupPhase {
+    Empty,     // the tool takes from zone `count` when it meets it
+    Taking,    // it met the zone; onTake's sequence ends in ToolChain::carry
+    Carrying,  // it drops onto the target
 };
 
 /// Which point a box is tested with.
@@ -138,6 +155,12 @@ struct StepPart {
     engine::Node* part = nullptr;
     engine::Node* twin = nullptr;
     engine::Vec2 home;
+};
+
+/// A Choice's drop zone and the sprite there that takes the chosen picture.
+struct ChoiceZone {
+    engine::Node* zone = nullptr;
+    engine::Sprite* display = nullptr;
 };
 
 /// One step of a chain. Fields a kind does not use are ignored.
@@ -202,8 +225,21 @@ struct ToolStep {
     engine::Node* tick = nullptr;
     /// Choice: the sprites that take the chosen icon's texture.
     std::vector<engine::Sprite*> displays{};
+    /// Choice: several drop zones, each tested in its parent's space in turn;
+    /// the copy applies to every one that holds the finger (zone faded to 0,
+    /// its display shown with the picture). None: the one `target`.
+    std::vector<ChoiceZone> zones{};
     /// Parts: at most ToolChain::kParts.
     std::vector<StepPart> parts{};
+    /// CountedDrop: the zones the empty tool takes from, zone `count` for the
+    /// drop `count`; a zone met shrinks to scale 0. The pick shows the hint
+    /// hand at zone `count` plus `hintOffset`, or at `carryHint` while carrying.
+    std::vector<engine::Node*> pickups{};
+    std::optional<engine::Vec2> carryHint{};
+    /// SpotRub: the tool's child whose rectangle meets the spots, and the marks
+    /// (index by index with the spots) tinted white as their spots count.
+    engine::Node* collider = nullptr;
+    std::vector<engine::Node*> marks{};
     /// TimedTap: the tap clears the armed flag.
     bool disarmOnTap = true;
 
@@ -218,12 +254,17 @@ struct ToolStep {
     std::function<void()> onRelease{};
     /// CountedDrop: at each drop, with the count of the drops before it.
     std::function<void(int)> onDrop{};
+    /// CountedDrop with pickups: the zone `count` was met (already shrunk, the
+    /// hint hand hidden); the step is guarded at once, so later moves take
+    /// nothing until the scene's sequence calls ToolChain::carry.
+    std::function<void(int)> onTake{};
     /// The completion sequence; as a rule it ends by arming the next step.
     std::function<void()> onDone{};
 
     /// Kept by the chain: CountedDrop drops counted, TapCounter taps, parts
-    /// placed.
+    /// placed, SpotRub spots counted.
     int count = 0;
+    PickupPhase phase = PickupPhase::Empty;
 };
 
 using StepOrder = std::vector<ToolStep*>;
@@ -301,6 +342,10 @@ public:
     /// armed; otherwise onDone.
     void countDrop(ToolStep& step);
 
+    /// The end of a pick-up's sequence: the tool carries what it took, and
+    /// its drop onto the target is tested from now on.
+    void carry(ToolStep& step);
+
     /// The completion cue: all effects stopped, "explosion_" + (draw % 3)
     /// restarted, "sounds/completion.mp3" played once.
     void completionCue();
@@ -335,6 +380,10 @@ private:
     void pick(ToolStep& step);
     void dropped(ToolStep& step);
     void rub(ToolStep& step);
+    void contact(ToolStep& step);
+    void rubSpots(ToolStep& step);
+    void movedCounted(ToolStep& step);
+    void applyChoiceTo(ToolStep& step, const ChoiceZone& zone);
     void completeRub(ToolStep& step);
     void tapTarget(ToolStep& step, engine::Node* target);
     void choose(ToolStep& step, engine::Node* icon, const TouchPoint& point);

@@ -284,6 +284,31 @@ TEST_F(SceneFrameTest, HiddenAndShrunkButtonsTakeNoTaps) {
 
 // --------------------------------------------------------- leave sequence
 
+TEST_F(SceneFrameTest, LeaveSequenceStopsTheSequencesOfEveryNodeBelowTheLayer) {
+    // A tool's sequence that would start a looped sound and a call-back while
+    // the fade runs, on nodes at several depths of the scene.
+    for (const char* className : {"GamePlaySceneTreatment", "GamePlaySceneFracture3", "GamePlaySceneDressUp2"}) {
+        SCOPED_TRACE(className);
+        ProbeScene* s = startProbe(className);
+        engine::Node* deep = s->layoutRoot()->getChildren().empty() ? s->layoutRoot()
+                                                                     : s->layoutRoot()->getChildren().front();
+        int ran = 0;
+        for (engine::Node* tool : {static_cast<engine::Node*>(s->homeButton()), s->layoutRoot(), deep})
+            tool->runAction(engine::Sequence::create({engine::DelayTime::create(0.2f), engine::CallFunc::create([&, s] {
+                                                          ++ran;
+                                                          s->playEffect("x-ray.mp3", true);
+                                                      })}));
+        world.audio.clearEvents();
+        s->leaveHome();
+        for (engine::Node* n : {static_cast<engine::Node*>(s->homeButton()), s->layoutRoot(), deep})
+            EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        world.advance(0.6);
+        EXPECT_EQ(ran, 0);
+        EXPECT_FALSE(world.audio.isPlaying("x-ray.mp3"));
+        finishFade();
+    }
+}
+
 TEST_F(SceneFrameTest, LeaveSequenceClearsTheOldSceneBeforeMakingTheNewOne) {
     ProbeScene* s = startProbe("GamePlaySceneTreatment3");
     engine::TouchListener* oldListener = s->touchListener();

@@ -93,6 +93,9 @@ protected:
                 dragInto(st.targets[2], st.target);
                 game.tap(centreOf(st.tick));
                 return 0;
+            case StepKind::SpotRub:
+                ADD_FAILURE() << "no spot rub in this chain";
+                return 0;
         }
         return 0;
     }

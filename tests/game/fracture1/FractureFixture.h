@@ -1,0 +1,105 @@
+#pragma once
+// The area-1 fracture scene staged on the booted game, with a scripted finger
+// that plays each step (the clock and the sound log are SceneClockTest's).
+// The layout audit is on from the staging, so every node and animation the
+// scene looks up while a test plays it must ship.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/base/Context.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/UserStore.h"
+#include "engine/timeline/LayoutLoader.h"
+#include "engine/timeline/Timeline.h"
+#include "framework/SettingsKeys.h"
+#include "game/fracture/GamePlaySceneFracture.h"
+#include "tests/game/selection/SceneClock.h"
+
+class FractureTest : public SceneClockTest {
+protected:
+    using Scene = GamePlaySceneFracture;
+    static constexpr double kReady = 2.2;  // from the intro's start
+
+    void stage(int patient) {
+        game.context().service<engine::LayoutAudit>().setEnabled(true);
+        game.store().setIntegerForKey(keys::charS, patient);
+        scene = stageScene<Scene>(game, Scene::createScene());
+        ASSERT_NE(scene, nullptr);
+        t0 = now();
+    }
+    void TearDown() override {
+        for (const engine::LayoutAudit::Miss& m : game.context().service<engine::LayoutAudit>().misses())
+            ADD_FAILURE() << "'" << m.file << "' lacks '" << m.name << "'";
+    }
+
+    void waitReady() { until(t0, kReady + kFrame); }
+
+    engine::Vec2 button(int i) const { return centreOf(scene->panel().button(i)); }
+    engine::Vec2 zone() const { return centreOf(scene->touchZone()); }
+    engine::Vec2 at(const engine::Node* node) const { return centreOf(node); }
+    std::string patientB() const { return scene->timelineB(scene->patient())->getCurrentAnimation(); }
+    std::string patientA() const { return scene->timelineA(scene->patient())->getCurrentAnimation(); }
+    engine::Sprite* dragImage() const { return scene->panel().dragImage(); }
+
+    // ---- the steps, each from where the one before left the scene ----
+    /// Presses the plate and holds until its timeline is past the scan frame.
+    void holdPlateUntilScanned() {
+        game.press(at(scene->xRay()));
+        game.advanceUntil([&] { return scene->xRayTimeline()->getCurrentFrame() > Scene::kScanLastFrame; }, 12);
+    }
+    /// Button 0, the whole scan; returns when it was done.
+    double scan() {
+        game.tap(button(Scene::kXRay));
+        holdPlateUntilScanned();
+        game.move(zone());
+        double done = now();
+        game.release(zone());
+        return done;
+    }
+    void dropMask() {
+        game.press(button(Scene::kMask));
+        game.move(zone());
+        game.release(zone());
+    }
+    void openBoard() {
+        game.tap(button(Scene::kBones));
+        game.advance(Scene::kBoardOpen + kFrame);
+    }
+    void placePiece(int i) {
+        game.press(at(scene->piece(i)));
+        game.move(at(scene->dropZone()));
+        game.release(at(scene->dropZone()));
+    }
+
+    /// Plays every step before `step` (a button) and waits until it answers.
+    void reach(int step) {
+        waitReady();
+        if (step > Scene::kXRay) {
+            double done = scan();
+            until(done, 2.6 + 2 * kFrame);
+        }
+        if (step > Scene::kMask) {
+            dropMask();
+            tapAt(at(scene->mask()));
+            game.advance(Scene::kGas + Scene::kAfterGas + 2 * kFrame);
+        }
+        if (step > Scene::kBones) {
+            openBoard();
+            for (int i = 0; i < Scene::kPieces; ++i) placePiece(i);
+            game.advance(Scene::kBoardClose + 2 * kFrame);
+            double chosen = tapAt(at(scene->design(0)));
+            until(chosen, 1.9 + 2 * kFrame);
+        }
+        ASSERT_TRUE(scene->panel().isEnabled(step)) << "button " << step;
+    }
+
+    size_t played(const std::string& file, size_t from = 0) const { return timesOf(file, from).size(); }
+    void expectBusyFor(double start, double seconds) { SceneClockTest::expectBusyFor(scene, start, seconds); }
+
+    Scene* scene = nullptr;
+    double t0 = 0;
+};
