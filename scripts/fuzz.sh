@@ -5,7 +5,7 @@
 #
 # --short     a few thousand inputs a target, at most 10 s each (the ctest run)
 # --seconds N N seconds a target (default 120; `make fuzz`)
-# TARGET      message promotion layout particle store (default: all)
+# TARGET      message promotion layout particle store picture (default: all)
 #
 # Inputs that find something new are kept in DIR/corpus/TARGET; a crash or a
 # broken rule leaves its input in DIR/crashes/ and fails the run. Reproduce one
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -eq 0 ] && targets=(message promotion layout particle store)
+[ ${#targets[@]} -eq 0 ] && targets=(message promotion layout particle store picture)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset fuzz -S "$here" -B "$build" >/dev/null
@@ -44,6 +44,7 @@ seeds_for() {
     layout) echo "$here/fuzz/seeds/layout $here/assets/scenes" ;;
     particle) echo "$here/fuzz/seeds/particle $here/assets/particles $here/assets/Adloading" ;;
     store) echo "$here/fuzz/seeds/store $build/fuzz-seeds/store" ;;
+    picture) echo "$here/fuzz/seeds/picture" ;;
   esac
 }
 "$build/bin/make_store_seeds" "$build/fuzz-seeds/store" >/dev/null

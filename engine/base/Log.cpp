@@ -49,4 +49,18 @@ void setLogSink(std::function<void(const LogRecord&)> sink, bool quiet) {
     gSink = std::move(sink);
 }
 
+std::string logQuote(std::string_view value, size_t max) {
+    size_t cut = value.size();
+    if (cut > max) {
+        cut = max;
+        // Back to the start of a UTF-8 character.
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string out(value.substr(0, cut));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (cut < value.size()) out += "... (" + std::to_string(value.size()) + " bytes)";
+    return out;
+}
+
 }  // namespace engine

@@ -2,7 +2,9 @@
 // Logging: the platform log (priority, tag, line) and the standard error stream.
 // Lines also go to an optional sink so hosts and tests can record them.
 #include <functional>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +17,14 @@ void logf(LogPriority priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 /// Writes text to the standard error stream as given (no newline added). Thread-safe.
 void logStderr(const std::string& text);
+
+/// Longest piece of an outside value (a message field, a path the Java side
+/// wrote, a setting) that a log line quotes, in bytes.
+constexpr size_t kLogQuoteMax = 200;
+/// `value` as a log line quotes it: control bytes (a NUL, a line break) become
+/// '?', so the line stays one line; past `max` bytes it is cut at a character
+/// boundary and "... (N bytes)" follows, N being the whole value's length.
+std::string logQuote(std::string_view value, size_t max = kLogQuoteMax);
 
 struct LogRecord {
     LogPriority priority;

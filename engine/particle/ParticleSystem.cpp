@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,13 @@ bool color(json_t* obj, const char* key, Color4F& out, std::string& error) {
     }
     out = {c[0], c[1], c[2], c[3]};
     return true;
+}
+
+// The largest edge a particle of `d` can reach.
+double largestSize(const ParticleDesc& d) {
+    double start = std::fabs(double(d.startSize)) + std::fabs(double(d.startSizeVar));
+    double end = d.endSize == -1 ? start : std::fabs(double(d.endSize)) + std::fabs(double(d.endSizeVar));
+    return std::max(start, end);
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -84,6 +92,12 @@ bool parseParticleDesc(const std::string& text, const std::string& file, Particl
     else if (!(d.duration >= 0) && d.duration != -1) error = "'duration' is neither -1 nor >= 0";
     else if (!(d.life > 0)) error = "'life' is not above 0";
     else if (d.emissionRate == 0 && d.burst == 0) error = "neither 'emissionRate' nor 'burst' emits anything";
+    else if (double largest = largestSize(d); double(d.maxParticles) * largest * largest > kMaxParticleFill) {
+        char line[160];
+        std::snprintf(line, sizeof line, "'maxParticles' %d of size up to %g would cover more than %g square units a frame",
+                      d.maxParticles, largest, kMaxParticleFill);
+        error = line;
+    }
     return error.empty();
 }
 

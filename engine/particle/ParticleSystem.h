@@ -62,9 +62,16 @@ struct ParticleDesc {
     uint32_t seed = 1;
 };
 
+/// The most a system may draw in one frame, in square design units: all its
+/// particles at their largest together cover at most the design screen
+/// (960x640) once, so a file cannot make one system cost more than a frame's
+/// fill. maxParticles x (largest size)^2 above it is refused.
+constexpr double kMaxParticleFill = 960.0 * 640.0;
+
 /// Parses particle JSON into `out` (fields left out keep their defaults). On
-/// failure returns false and sets `error` to one short line. A file without a
-/// "seed" takes one derived from `file`.
+/// failure returns false and sets `error` to one short line (a number outside
+/// the float range names its line). A file without a "seed" takes one derived
+/// from `file`. Besides each field's own range, the fill bound above applies.
 bool parseParticleDesc(const std::string& text, const std::string& file, ParticleDesc& out, std::string& error);
 
 class ParticleSystem : public Node {

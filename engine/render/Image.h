@@ -18,9 +18,14 @@ struct Image {
     Color4B at(int x, int y) const;
 };
 
-/// Writes `image` as a PNG file at `path` (created or overwritten). Returns
-/// false (and logs one line naming the path) when it cannot be written.
-bool savePng(const Image& image, const std::string& path);
+/// Writes `image` as a PNG file at `path` (created or overwritten). The file
+/// is made beside `path` and renamed over it only once every byte is written,
+/// synced and closed, so `path` holds either the whole new picture or what it
+/// held before. Returns false (and logs one line naming the path and the
+/// reason) when it cannot be written, or when something other than a regular
+/// file (a device, a folder) is at `path`; the reason also goes to `why`
+/// when given.
+bool savePng(const Image& image, const std::string& path, std::string* why = nullptr);
 /// Reads a PNG (or any picture SDL2_image decodes) into RGBA; false when it
 /// cannot be read.
 bool loadImage(const std::string& path, Image& out);

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/AssetPath.h"
+#include "engine/render/PictureHeader.h"
 
 namespace engine {
 
@@ -29,9 +30,10 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& pat
 }
 
 Texture* Texture::createWithFile(const std::string& path) {
+    if (!pictureFitsLimits(path)) return nullptr;
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) {
-        logf(LogPriority::Error, "engine", "picture '%s' could not be loaded: %s", path.c_str(), IMG_GetError());
+        logf(LogPriority::Error, "engine", "picture '%s' could not be loaded: %s", logQuote(path).c_str(), IMG_GetError());
         return nullptr;
     }
     return createWithSurface(s, path);

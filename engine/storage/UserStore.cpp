@@ -2,12 +2,17 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
@@ -38,6 +43,38 @@ std::optional<StoreType> typeFromName(const char* name) {
     for (StoreType t : {StoreType::Bool, StoreType::Int, StoreType::Float, StoreType::Double, StoreType::String})
         if (std::string(name) == typeName(t)) return t;
     return std::nullopt;
+}
+
+/// Why the game may not write the store file at `path` ("" when it may): the
+/// file or its folder carries no write permission (for anyone: the owner's
+/// wish holds even for a user allowed to override it), or lies on a read-only
+/// file system.
+std::string writeProtection(const std::string& path, bool present) {
+    struct stat st;
+    if (present && (::access(path.c_str(), W_OK) != 0 || (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)))
+        return "the file is write-protected";
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";  // no folder: creating fails plainly
+    struct statvfs fs;
+    if (::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY)) return "the file system is read-only";
+    if (::access(folder.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) return "its folder is write-protected";
+    return "";
+}
+
+/// `path` as an SQLite file name URI.
+std::string uriOf(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 /// The value as a double, for every number type; nothing for text.
@@ -73,6 +110,7 @@ void UserStore::setPath(const std::string& path) {
     path_ = path;
     opened_ = false;
     memoryOnly_ = false;
+    immutable_ = false;
     writeFailureLogged_ = false;
     values_.clear();
 }
@@ -91,7 +129,7 @@ void UserStore::closeLocked() {
     db_ = nullptr;
 }
 
-bool UserStore::tryOpenLocked(std::string& error) {
+bool UserStore::tryOpenLocked(std::string& error, bool readOnly) {
     values_.clear();
     auto fail = [&](const char* what) {
         error = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
@@ -99,9 +137,15 @@ bool UserStore::tryOpenLocked(std::string& error) {
         values_.clear();
         return false;
     };
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-        return fail("open");
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path_;
+    if (readOnly && immutable_) {
+        // A file in a folder that cannot be written: SQLite cannot make the
+        // log's index beside it, so it reads the main file as it stands.
+        flags |= SQLITE_OPEN_URI;
+        name = uriOf(path_) + "?immutable=1";
+    }
+    if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return fail("open");
     // Until the file is known good, closing must not checkpoint a log into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 2000);
@@ -125,6 +169,10 @@ bool UserStore::tryOpenLocked(std::string& error) {
         return fail("read");
     bool hasTable = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
     sqlite3_finalize(st);
+    if (hasTable && !readOnly && !schemaIsOursLocked(error)) {
+        closeLocked();
+        return false;
+    }
     if (hasTable && sqlite3_prepare_v2(db_, "SELECT key, type, value FROM store", -1, &st, nullptr) != SQLITE_OK)
         return fail("read");
     int skipped = 0;
@@ -163,15 +211,34 @@ bool UserStore::tryOpenLocked(std::string& error) {
     if (rc != SQLITE_DONE) return fail("read");
     if (skipped)
         logf(LogPriority::Warn, kTag, "settings store %s: %d unreadable entries skipped", path_.c_str(), skipped);
+    if (readOnly) {
+        closeLocked();  // the values are in memory; nothing goes back
+        return true;
+    }
 
-    // A file SQLite will only read (write-protected, or a header that says so)
-    // would drop every value set from now on: it counts as damaged.
+    // A file SQLite will only read (a header that says so) would drop every
+    // value set from now on: it counts as damaged.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         closeLocked();
         error = "the file cannot be written";
         return false;
     }
 
+    auto prepareAndProve = [&] {
+        if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                               &upsert_, nullptr) != SQLITE_OK)
+            return fail("prepare");
+        if (writeIsKeptLocked(error)) return true;
+        closeLocked();
+        return false;
+    };
+    // A table found in the file proves it takes writes before anything
+    // changes the file (a refused file is moved aside as it was found).
+    if (hasTable) {
+        if (!prepareAndProve()) return false;
+        sqlite3_finalize(upsert_);
+        upsert_ = nullptr;
+    }
     // Write-ahead log, synced at checkpoints: a committed value survives the
     // process being killed; flush() checkpoints and syncs to the device.
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
@@ -181,12 +248,83 @@ bool UserStore::tryOpenLocked(std::string& error) {
                      "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("schema");
-
-    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1, &upsert_,
-                           nullptr) != SQLITE_OK)
-        return fail("prepare");
+    if (!prepareAndProve()) return false;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
+}
+
+bool UserStore::schemaIsOursLocked(std::string& error) {
+    // The table the game makes: key (text, the whole primary key), type, value.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(store)", -1, &st, nullptr) != SQLITE_OK) {
+        error = std::string("schema: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    std::vector<std::string> names;
+    bool keyIsTextKey = false;
+    int keyColumns = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        std::string name = n ? n : "", type = t ? t : "";
+        for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
+        int pk = sqlite3_column_int(st, 5);
+        if (pk) ++keyColumns;
+        if (name == "key") keyIsTextKey = pk == 1 && type == "TEXT";
+        names.push_back(name);
+    }
+    sqlite3_finalize(st);
+    std::sort(names.begin(), names.end());
+    if (names != std::vector<std::string>{"key", "type", "value"} || !keyIsTextKey || keyColumns != 1) {
+        error = "its table is not the one the game writes (columns key, type, value; a text key as primary key)";
+        return false;
+    }
+    return true;
+}
+
+bool UserStore::writeIsKeptLocked(std::string& error) {
+    // Every kind of value the game writes goes in under one key and must read
+    // back as written, once; then it is all rolled back. A check, a trigger or
+    // a column type that refuses or alters writes fails here, not at every set.
+    static const std::string kProbe = "\x01store-write-probe";
+    const Entry probes[] = {{StoreType::Int, int64_t(-7)},
+                            {StoreType::Double, 0.5},
+                            {StoreType::Double, std::nan("")},
+                            {StoreType::String, std::string("probe")},
+                            {StoreType::Bool, true}};
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = std::string("write test: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    sqlite3_stmt* back = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, "SELECT type, value, (SELECT count(*) FROM store WHERE key = ?1) FROM store WHERE key = ?1",
+                                 -1, &back, nullptr) == SQLITE_OK;
+    for (const Entry& e : probes) {
+        if (!ok) break;
+        ok = stepUpsertLocked(kProbe, e) == SQLITE_DONE;
+        if (!ok) break;
+        sqlite3_bind_text(back, 1, kProbe.data(), static_cast<int>(kProbe.size()), SQLITE_STATIC);
+        ok = sqlite3_step(back) == SQLITE_ROW && sqlite3_column_int(back, 2) == 1;
+        if (ok) {
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(back, 0));
+            ok = type && std::strcmp(type, typeName(e.type)) == 0;
+            int col = sqlite3_column_type(back, 1);
+            if (auto* i = std::get_if<int64_t>(&e.value)) ok = ok && col == SQLITE_INTEGER && sqlite3_column_int64(back, 1) == *i;
+            else if (auto* b = std::get_if<bool>(&e.value)) ok = ok && col == SQLITE_INTEGER && sqlite3_column_int64(back, 1) == (*b ? 1 : 0);
+            else if (auto* d = std::get_if<double>(&e.value))
+                ok = ok && (std::isnan(*d) ? col == SQLITE_NULL : col == SQLITE_FLOAT && sqlite3_column_double(back, 1) == *d);
+            else {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(back, 1));
+                ok = ok && col == SQLITE_TEXT && text && std::get<std::string>(e.value) == text;
+            }
+        }
+        sqlite3_reset(back);
+    }
+    if (!ok) error = std::string("a test write was refused or changed: ") + sqlite3_errmsg(db_);
+    sqlite3_finalize(back);
+    bool undone = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && !undone) error = std::string("write test: ") + sqlite3_errmsg(db_);
+    return ok && undone;
 }
 
 void UserStore::moveAsideLocked(const std::string& error) {
@@ -214,12 +352,43 @@ void UserStore::moveAsideLocked(const std::string& error) {
 void UserStore::openLocked() {
     if (opened_) return;
     opened_ = true;
+    struct stat st;
+    bool present = ::stat(path_.c_str(), &st) == 0;
+    if (present && !S_ISREG(st.st_mode)) {
+        // Someone else's folder or device: never renamed, never written.
+        memoryOnly_ = true;
+        logf(LogPriority::Error, kTag,
+             "settings store %s is not a file (a folder or device is there; left as it is); the game runs on "
+             "defaults kept in memory and changes will not be saved",
+             path_.c_str());
+        return;
+    }
     std::string error;
-    if (tryOpenLocked(error)) return;
-    bool damaged = exists(path_);
-    if (damaged) {
+    std::string protectedBy = writeProtection(path_, present);
+    if (!protectedBy.empty()) {
+        // The player's values are used; nothing is moved aside or written.
+        memoryOnly_ = true;
+        immutable_ = false;
+        bool read = present && tryOpenLocked(error, true);
+        if (present && !read) {
+            immutable_ = true;
+            read = tryOpenLocked(error, true);
+        }
+        if (read)
+            logf(LogPriority::Warn, kTag,
+                 "settings store %s cannot be written (%s): its values are used, but changes will not be saved",
+                 path_.c_str(), protectedBy.c_str());
+        else
+            logf(LogPriority::Error, kTag,
+                 "settings store %s cannot be written (%s)%s; the game runs on defaults kept in memory and changes "
+                 "will not be saved",
+                 path_.c_str(), protectedBy.c_str(), present ? (" nor read (" + error + ")").c_str() : "");
+        return;
+    }
+    if (tryOpenLocked(error, false)) return;
+    if (present) {
         moveAsideLocked(error);
-        if (!exists(path_) && tryOpenLocked(error)) return;
+        if (!exists(path_) && tryOpenLocked(error, false)) return;
     }
     memoryOnly_ = true;
     logf(LogPriority::Error, kTag, "settings store %s cannot be used (%s); values are kept in memory for this run",
@@ -232,8 +401,7 @@ const UserStore::Entry* UserStore::findLocked(const std::string& key) {
     return it == values_.end() ? nullptr : &it->second;
 }
 
-void UserStore::writeLocked(const std::string& key, const Entry& e) {
-    if (!db_ || !upsert_) return;
+int UserStore::stepUpsertLocked(const std::string& key, const Entry& e) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(upsert_, 2, typeName(e.type), -1, SQLITE_STATIC);
     if (auto* b = std::get_if<bool>(&e.value)) sqlite3_bind_int64(upsert_, 3, *b ? 1 : 0);
@@ -244,13 +412,19 @@ void UserStore::writeLocked(const std::string& key, const Entry& e) {
         sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
     int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return rc;
+}
+
+void UserStore::writeLocked(const std::string& key, const Entry& e) {
+    if (!db_ || !upsert_) return;
+    int rc = stepUpsertLocked(key, e);
     if (rc != SQLITE_DONE && !writeFailureLogged_) {
         writeFailureLogged_ = true;
         logf(LogPriority::Error, kTag, "settings store %s: writing '%s' failed: %s", path_.c_str(), key.c_str(),
              sqlite3_errmsg(db_));
     }
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
 }
 
 std::string UserStore::textOf(const Entry& e) {

@@ -20,13 +20,22 @@
 // as text, gives the default. An absent key gives the default; the reads
 // without a default use false, 0, 0.0 and "".
 //
-// Damage. A file that cannot be opened, read or written as a store is logged
-// in one line, renamed to "<file>.damaged-<n>" (the first n from 1 that is
-// free; never deleted) and replaced by a new empty store, so every read gives
-// its default.
+// Damage. A file that cannot be opened, read or written as a store, or whose
+// table is not the one the game makes (columns key, type, value; the text key
+// the whole primary key), or that refuses or alters a test write made (and
+// rolled back) when it is opened, is logged in one line, renamed to
+// "<file>.damaged-<n>" (the first n from 1 that is free; never deleted) and
+// replaced by a new empty store, so every read gives its default.
 // Should even the new file fail, the store keeps its values in memory for the
 // run (logged once). Single rows that do not parse are skipped (logged once).
 // Nothing here crashes or throws.
+//
+// Files the game may not write. A store file without write permission, in a
+// folder without it, or on a read-only file system is read and its values
+// used; one line says changes will not be saved, and sets live in memory for
+// the run. Such a file is never moved aside. When something other than a file
+// (a folder, a device) stands at the path, it is left alone and the store runs
+// on defaults in memory, saying why.
 //
 // Threads. Every call is safe from any thread (one lock around everything):
 // the Java side writes from its own thread. getInstance() works only on the
@@ -111,7 +120,10 @@ private:
         Stored value;
     };
     void openLocked();
-    bool tryOpenLocked(std::string& error);
+    bool tryOpenLocked(std::string& error, bool readOnly);
+    bool schemaIsOursLocked(std::string& error);
+    bool writeIsKeptLocked(std::string& error);
+    int stepUpsertLocked(const std::string& key, const Entry& entry);
     void closeLocked();
     void moveAsideLocked(const std::string& error);
     void writeLocked(const std::string& key, const Entry& entry);
@@ -123,6 +135,7 @@ private:
     std::string path_;
     bool opened_ = false;
     bool memoryOnly_ = false;
+    bool immutable_ = false;  // read-only, without the log (a folder that cannot be written)
     bool writeFailureLogged_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -1,13 +1,54 @@
 #include "engine/timeline/JsonRead.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine::json {
+
+namespace {
+
+// The first number token of `text` (valid JSON) that is not a finite float:
+// its line (1 up), its text in `token`; 0 when every number fits.
+int firstNumberOutOfFloatRange(const std::string& text, std::string& token) {
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;  // strings hold no raw line breaks
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != '\0') ++end;
+            token = text.substr(i, end - i);
+            double v = std::strtod(token.c_str(), nullptr);
+            if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return line;
+            i = end - 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 json_t* parse(const std::string& text, std::string& error) {
     json_error_t err;
     json_t* root = json_loadb(text.data(), text.size(), 0, &err);
-    if (!root) error = "line " + std::to_string(err.line) + ": " + err.text;
+    if (!root) {
+        error = "line " + std::to_string(err.line) + ": " + err.text;
+        return nullptr;
+    }
+    std::string token;
+    if (int line = firstNumberOutOfFloatRange(text, token)) {
+        json_decref(root);
+        error = "line " + std::to_string(line) + ": " + (token.size() > 40 ? token.substr(0, 40) + "..." : token) +
+                " is outside the float range";
+        return nullptr;
+    }
     return root;
 }
 

@@ -11,8 +11,11 @@
 
 namespace engine::json {
 
-/// Parses `text`; null with "line L: message" in `error` on failure. The caller
-/// owns the result (json_decref; Owned does it).
+/// Parses `text`; null with "line L: message" in `error` on failure. Every
+/// number in an asset lands in a float (or an int), so a number that is not
+/// finite or lies outside the float range (1e308 would turn into infinity)
+/// fails the whole text, with its line. The caller owns the result
+/// (json_decref; Owned does it).
 json_t* parse(const std::string& text, std::string& error);
 /// Drops one reference when it goes: `Owned doc(parse(text, error));`.
 struct Release {

@@ -38,9 +38,12 @@ bool fail(std::string& error, const std::string& where, const std::string& what)
     return false;
 }
 
-bool parseNode(json_t* obj, LayoutNodeDesc& out, const std::string& where, std::string& error, int depth) {
+bool parseNode(json_t* obj, LayoutNodeDesc& out, const std::string& where, std::string& error, int depth,
+               int& nodes) {
     if (!json_is_object(obj)) return fail(error, where, "a node must be an object");
     if (depth > 64) return fail(error, where, "nodes nested too deep");
+    if (++nodes > kMaxLayoutNodes)
+        return fail(error, where, "more than " + std::to_string(kMaxLayoutNodes) + " nodes in the file");
     std::string e;
     std::string type = "node";
     if (!json::string(obj, "name", out.name, e) || !json::string(obj, "type", type, e))
@@ -92,11 +95,14 @@ bool parseNode(json_t* obj, LayoutNodeDesc& out, const std::string& where, std::
 
     if (json_t* kids = json_object_get(obj, "children")) {
         if (!json_is_array(kids)) return fail(error, here, "'children' is not a list");
+        if (json_array_size(kids) > size_t(kMaxLayoutNodes))
+            return fail(error, here, "more than " + std::to_string(kMaxLayoutNodes) + " nodes in the file");
+        out.children.reserve(json_array_size(kids));
         size_t i;
         json_t* k;
         json_array_foreach(kids, i, k) {
             out.children.emplace_back();
-            if (!parseNode(k, out.children.back(), here + " child " + std::to_string(i), error, depth + 1))
+            if (!parseNode(k, out.children.back(), here + " child " + std::to_string(i), error, depth + 1, nodes))
                 return false;
         }
     }
@@ -220,7 +226,8 @@ bool parseLayout(const std::string& text, const std::string& file, LayoutData& o
     if (!(out.fps > 0) || out.fps > 1000) return fail(error, "file", "'fps' is not in 1..1000");
     json_t* root = json_object_get(doc, "root");
     if (!root) return fail(error, "file", "'root' is missing");
-    if (!parseNode(root, out.root, "root", error, 0)) return false;
+    int nodes = 0;
+    if (!parseNode(root, out.root, "root", error, 0, nodes)) return false;
 
     if (json_t* tracks = json_object_get(doc, "tracks")) {
         if (!json_is_array(tracks)) return fail(error, "file", "'tracks' is not a list");

@@ -15,6 +15,16 @@
 
 namespace engine {
 
+/// Most nodes one layout builds: the nodes of its file and of every file it
+/// includes, at any depth, together (the shipped ones hold a few hundred).
+/// A file with more nodes is refused; a tree that reaches the limit through
+/// its includes is cut there, with one log line.
+constexpr int kMaxLayoutNodes = 4096;
+/// Most files one layout nests through includes, itself counted (a layout
+/// including one that includes another is 3 deep). Deeper includes are left
+/// empty, with one log line.
+constexpr int kMaxLayoutIncludeDepth = 8;
+
 enum class LayoutNodeType { Node, Sprite, Particle, ProgressBar, Layout };
 
 /// One node of the tree, as the file gives it; absent fields keep the engine

@@ -13,8 +13,32 @@
 namespace engine {
 namespace {
 
-// Files being built on this thread, to refuse a layout that includes itself.
+// Files being built on this thread, outermost first: a cycle and the include
+// depth are read from it.
 thread_local std::vector<std::string> tBuilding;
+// Nodes the outermost layout being built may still make (kMaxLayoutNodes in all).
+thread_local int tNodesLeft = 0;
+thread_local bool tCutLogged = false;
+
+std::string chain(std::vector<std::string>::const_iterator from, const std::string& last) {
+    std::string out;
+    for (auto it = from; it != tBuilding.end(); ++it) out += "'" + *it + "' -> ";
+    return out + "'" + last + "'";
+}
+
+// Takes one node from the budget; false (logged once) when it is spent.
+bool takeNode() {
+    if (tNodesLeft > 0) {
+        --tNodesLeft;
+        return true;
+    }
+    if (!tCutLogged) {
+        tCutLogged = true;
+        logf(LogPriority::Error, "engine", "layout '%s' builds more than %d nodes with its included files; the rest is left out",
+             tBuilding.empty() ? "" : tBuilding.front().c_str(), kMaxLayoutNodes);
+    }
+    return false;
+}
 
 void applyCommon(Node* n, const LayoutNodeDesc& d) {
     n->setName(d.name);
@@ -52,14 +76,25 @@ Node* buildNode(const LayoutNodeDesc& d) {
     if (!n) return nullptr;
     applyCommon(n, d);
     for (const auto& c : d.children)
-        if (Node* child = buildNode(c)) n->addChild(child, c.z);
+        if (takeNode())
+            if (Node* child = buildNode(c)) n->addChild(child, c.z);
     return n;
 }
 
 LayoutNode* buildLayout(const std::string& file) {
     LayoutNode* root = LayoutNode::create(file);
-    if (std::find(tBuilding.begin(), tBuilding.end(), file) != tBuilding.end()) {
-        logf(LogPriority::Error, "engine", "layout '%s' includes itself; left empty", file.c_str());
+    auto again = std::find(tBuilding.begin(), tBuilding.end(), file);
+    if (again != tBuilding.end()) {
+        if (again + 1 == tBuilding.end())
+            logf(LogPriority::Error, "engine", "layout '%s' includes itself; left empty", file.c_str());
+        else
+            logf(LogPriority::Error, "engine", "layout '%s' is included in a cycle (%s); left empty", file.c_str(),
+                 chain(again, file).c_str());
+        return root;
+    }
+    if (int(tBuilding.size()) >= kMaxLayoutIncludeDepth) {
+        logf(LogPriority::Error, "engine", "layout '%s' nests includes deeper than %d files (%s); left empty",
+             file.c_str(), kMaxLayoutIncludeDepth, chain(tBuilding.begin(), file).c_str());
         return root;
     }
     std::string error;
@@ -68,10 +103,15 @@ LayoutNode* buildLayout(const std::string& file) {
         logf(LogPriority::Error, "engine", "layout '%s' %s", file.c_str(), error.c_str());
         return root;
     }
+    if (tBuilding.empty()) {
+        tNodesLeft = kMaxLayoutNodes - 1;  // the root
+        tCutLogged = false;
+    }
     tBuilding.push_back(file);
     applyCommon(root, data->root);
     for (const auto& c : data->root.children)
-        if (Node* child = buildNode(c)) root->addChild(child, c.z);
+        if (takeNode())
+            if (Node* child = buildNode(c)) root->addChild(child, c.z);
     tBuilding.pop_back();
     return root;
 }

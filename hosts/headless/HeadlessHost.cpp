@@ -520,8 +520,13 @@ bool HeadlessHost::saveFrame(const std::string& path) {
 }
 
 bool HeadlessHost::capture(const std::string& path) {
-    bool ok = saveFrame(path);
-    log_.record(Event("capture").set("by", "host").set("file", path).set("ok", ok));
+    engine::Image image = frame();
+    std::string why = image.isEmpty() ? "no frame" : "";
+    bool ok = !image.isEmpty() && engine::savePng(image, path, &why);
+    Event event("capture");
+    event.set("by", "host").set("file", path).set("ok", ok);
+    if (!ok) event.set("error", why);
+    log_.record(event);
     return ok;
 }
 

@@ -214,7 +214,8 @@ public:
     void clearSoundsHeard() { soundsHeard_.clear(); }
     /// The last frame drawn (drawn now when none was yet).
     engine::Image frame();
-    /// Writes the last frame as a PNG; records a "capture" event.
+    /// Writes the last frame as a PNG; records a "capture" event ("ok", and
+    /// "error" with the reason when the whole file could not be written).
     bool capture(const std::string& path);
     /// The folder of the store, which is the app's writable folder (ends with '/').
     const std::string& dataDir() const { return dataDir_; }

@@ -39,7 +39,8 @@ bool bundleCode(const char* message, json_t* params, int& code) {
         return false;
     }
     if (!parseCode(json_string_value(id), json_string_length(id), code)) {
-        gameLog("%s \"bundleid\" '%s' is not a whole number: ignored", message, json_string_value(id));
+        gameLog("%s \"bundleid\" '%s' is not a whole number: ignored", message,
+                engine::logQuote(std::string_view(json_string_value(id), json_string_length(id))).c_str());
         return false;
     }
     return true;
@@ -86,7 +87,9 @@ void SendMessageWithParams(const std::string& name, engine::ValueMap* params) {}
 
 void handleNativeCall(const std::string& json) {
     json_error_t error;
-    json_t* root = json_loads(json.c_str(), 0, &error);
+    // The whole text is the message: a NUL or anything else after the value
+    // makes it malformed, and so does a key given twice (which one was meant?).
+    json_t* root = json_loadb(json.data(), json.size(), JSON_REJECT_DUPLICATES, &error);
     if (!root) {
         char line[sizeof error.text + 48];
         std::snprintf(line, sizeof line, "error: on line %d: %s\n", error.line, error.text);
@@ -101,7 +104,7 @@ void handleNativeCall(const std::string& json) {
 void CPPNativeCallHandler(const std::string& json) {
     std::lock_guard<std::mutex> lock(gInboxMutex);
     if (gInboxes.empty()) {
-        gameLog("message before start-up dropped: %s", json.c_str());
+        gameLog("message before start-up dropped: %s", engine::logQuote(json).c_str());
         return;
     }
     gInboxes.back()->context_->post([json] { handleNativeCall(json); });

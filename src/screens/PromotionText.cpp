@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "framework/GameLog.h"
 
@@ -90,8 +91,7 @@ engine::Texture* loadWritablePicture(const std::string& path, const std::string&
     namespace fs = std::filesystem;
     if (path.empty() || path == "NULL") return nullptr;
     auto refuse = [&](const char* why) -> engine::Texture* {
-        std::string shown = path.substr(0, 200);
-        gameLog("promotion picture '%s' not used: %s", shown.c_str(), why);
+        gameLog("promotion picture '%s' not used: %s", engine::logQuote(path).c_str(), why);
         return nullptr;
     };
     if (path.find('\0') != std::string::npos) return refuse("not a path");

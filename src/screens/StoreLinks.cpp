@@ -1,5 +1,6 @@
 #include "screens/StoreLinks.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/UrlOpener.h"
 #include "framework/GameLog.h"
 
@@ -37,8 +38,7 @@ std::string ratePage() { return kAppDetails; }
 bool openAppPage(std::string_view id) {
     std::string url = appPage(id);
     if (url.empty()) {
-        std::string shown(id.substr(0, 64));
-        gameLog("store page not opened: '%s' is not an app id", shown.c_str());
+        gameLog("store page not opened: '%s' is not an app id", engine::logQuote(id, 64).c_str());
         return false;
     }
     engine::openURL(url);

@@ -1,5 +1,8 @@
 #include "screens/mainAd.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/action/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -172,12 +175,15 @@ bool mainAd::readFlag(const char* key) {
     return false;
 }
 
-engine::Texture* mainAd::settingPicture(const char* key, int minEdge) {
+engine::Texture* mainAd::settingPicture(const char* key, engine::Size min) {
     engine::Texture* picture = promotion::loadWritablePicture(store().getStringForKey(key, keys::kNoData),
                                                               engine::FileUtils::getInstance()->getWritablePath());
-    if (picture && (picture->getPixelsWide() < minEdge || picture->getPixelsHigh() < minEdge)) {
+    // A smaller picture would leave its popup or cells partly empty (a 1x1 ad
+    // shows nothing, not even its cross, yet counts as up).
+    const int minWide = std::max(1, int(std::ceil(min.width))), minHigh = std::max(1, int(std::ceil(min.height)));
+    if (picture && (picture->getPixelsWide() < minWide || picture->getPixelsHigh() < minHigh)) {
         gameLog("promotion picture of '%s' is %dx%d, smaller than its %dx%d cells; not used", key,
-                picture->getPixelsWide(), picture->getPixelsHigh(), minEdge, minEdge);
+                picture->getPixelsWide(), picture->getPixelsHigh(), minWide, minHigh);
         return nullptr;
     }
     return picture;
@@ -232,7 +238,7 @@ void mainAd::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* r
     applyRules(text);
 
     if (thumbReady_ && newImg_) {
-        if (engine::Texture* picture = settingPicture(keys::newImagePath, 2 * kCellSize)) {
+        if (engine::Texture* picture = settingPicture(keys::newImagePath, engine::Size(2 * kCellSize, 2 * kCellSize))) {
             newImg_->setTexture(picture);
             newImg_->setTextureRect(engine::Rect(0, kCellSize, kCellSize, kCellSize));
             thumbIndex_ = 0;
@@ -253,7 +259,7 @@ void mainAd::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* r
     }
 
     if (adImageReady_ && ad_) {
-        if (engine::Texture* picture = settingPicture(keys::adImagePath)) {
+        if (engine::Texture* picture = settingPicture(keys::adImagePath, ad_->getContentSize())) {
             showWhole(ad_, picture);
             openGate();
             if (!secondRule_) {
@@ -314,7 +320,7 @@ void mainAd::onHttpRequestCompleted2(engine::HttpClient*, engine::HttpResponse* 
     startupLock_ = false;
     makeBackKeyListener();
 
-    engine::Texture* picture = exitCell1_ && exitCell2_ ? settingPicture(keys::exitImagePath, 2 * kExitCellSize) : nullptr;
+    engine::Texture* picture = exitCell1_ && exitCell2_ ? settingPicture(keys::exitImagePath, engine::Size(2 * kExitCellSize, 2 * kExitCellSize)) : nullptr;
     if (picture) {
         exitCell1_->setTexture(picture);
         exitCell2_->setTexture(picture);

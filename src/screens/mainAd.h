@@ -139,8 +139,8 @@ private:
     void applyRules(const std::string& text);
     void readRuleNumber(const std::optional<int>& value, const char* key, int bootDefault, int& member);
     /// The picture the setting `key` names, when it is one to show (see
-    /// PromotionText.h) and at least `minEdge` pixels on each side.
-    engine::Texture* settingPicture(const char* key, int minEdge = 1);
+    /// PromotionText.h) and at least `min` pixels wide and high (the cells it fills).
+    engine::Texture* settingPicture(const char* key, engine::Size min);
     void buildPlainExitLayout();
     void makeBackKeyListener();
     void setPrivacyButtonByRules();

@@ -40,6 +40,24 @@ TEST_F(TestSceneTest, DragMovesEveryFrameAlongTheLine) {
     EXPECT_EQ(game->setting("moves"), "15");
 }
 
+TEST_F(TestSceneTest, ACaptureIsReportedWrittenOnlyWhenTheWholeFileIs) {
+    struct Case {
+        std::string path;
+        bool ok;
+        const char* error;
+    };
+    const std::string dir = game->dataDir();
+    for (const Case& c : {Case{dir + "shot.png", true, ""}, Case{"/dev/full", false, "not a regular file"},
+                          Case{dir + "missing/shot.png", false, "No such file"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(game->capture(c.path), c.ok);
+        auto captures = game->events().events("capture");
+        ASSERT_FALSE(captures.empty());
+        EXPECT_EQ(captures.back().toLine().find("\"ok\":true") != std::string::npos, c.ok);
+        EXPECT_NE(captures.back().text("error").find(c.error), std::string::npos) << captures.back().toLine();
+    }
+}
+
 TEST_F(TestSceneTest, CancelReachesTheGame) {
     game->press({150, 150});
     game->cancel({150, 150});

@@ -3,6 +3,8 @@
 // (closing the failed connection must not fold the log into it), and one
 // whose header allows only reading (every set would be dropped).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -101,6 +103,131 @@ TEST(StoreDamage, EveryDamagedFileFoundSoFarIsMovedAsideAndNewValuesAreKept) {
         EXPECT_EQ(logs.count("is damaged"), 1u);
         EXPECT_EQ(engine::UserStore(path).getStringForKey("probe"), "kept");
     }
+}
+
+// A file made by hand with SQL; false when SQLite refuses the SQL.
+bool makeStore(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// Rows of the store table in the file, read straight from it.
+int rowsIn(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM store", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+// Valid SQLite files whose table takes no write, or takes it wrongly: each is
+// moved aside at opening, and what the game sets persists in the fresh file.
+TEST(StoreDamage, AFileThatRefusesOrMisplacesWritesIsReplacedAndValuesPersist) {
+    const char* const tables[] = {
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value CHECK(0))",
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+        "CREATE TRIGGER no BEFORE INSERT ON store BEGIN SELECT RAISE(ABORT, 'refused'); END",
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+        "CREATE TRIGGER zero AFTER INSERT ON store BEGIN UPDATE store SET value = 0 WHERE key = NEW.key; END",
+        "CREATE TABLE store (key INTEGER PRIMARY KEY, type TEXT NOT NULL, value)",
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value INTEGER) STRICT",
+        "CREATE TABLE store (key TEXT NOT NULL, type TEXT NOT NULL, value)",  // no primary key: rows pile up
+        "CREATE TABLE store (key TEXT NOT NULL, type TEXT NOT NULL, value, PRIMARY KEY (key, type))",
+    };
+    for (const char* sql : tables) {
+        SCOPED_TRACE(sql);
+        TempDir dir;
+        const std::string path = dir / "UserStore.sqlite";
+        ASSERT_TRUE(makeStore(path, sql));
+        const std::string bytes = TempDir::read(path);
+        LogCapture logs;
+        for (int run = 0; run < 3; ++run) {
+            engine::UserStore store(path);
+            for (int k = 0; k < 28; ++k) store.setIntegerForKey("key" + std::to_string(k), run);
+            store.setStringForKey("name", "kept");
+            store.setDoubleForKey("x", 0.25);
+        }
+        EXPECT_EQ(logs.count("is damaged"), 1u);
+        EXPECT_TRUE(TempDir::read(path + ".damaged-1") == bytes) << "the refused file was changed";
+        engine::UserStore next(path);
+        EXPECT_EQ(next.getIntegerForKey("key27", -1), 2);
+        EXPECT_EQ(next.getStringForKey("name"), "kept");
+        EXPECT_EQ(next.getDoubleForKey("x"), 0.25);
+        EXPECT_EQ(rowsIn(path), 30);
+    }
+}
+
+// A store the game may not write is read and used, and stays as it is.
+TEST(StoreDamage, AStoreThatMayNotBeWrittenIsReadAndNeverMovedAside) {
+    struct Case {
+        const char* what;
+        bool protectFolder;  // else the file
+        bool liveLog;        // closed without folding its log into the file
+    };
+    const Case cases[] = {
+        {"a write-protected file", false, false},
+        {"a file in a write-protected folder", true, false},
+        {"a file with its log in a write-protected folder", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string folder = dir / "data", path = folder + "/UserStore.sqlite";
+        std::filesystem::create_directories(folder);
+        {
+            engine::UserStore store(path);
+            store.setIntegerForKey("adData", 150);
+            store.flush();
+        }
+        if (c.liveLog) {  // a log kept from a killed run holds the last value
+            const std::string live = dir / "live.sqlite";
+            std::filesystem::copy_file(path, live);
+            engine::UserStore store(live);
+            store.setIntegerForKey("adData", 150);
+            store.setBoolForKey("later", true);
+            std::filesystem::copy_file(live, path, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(live + "-wal", path + "-wal");
+        }
+        const std::string bytes = TempDir::read(path);
+        const std::string locked = c.protectFolder ? folder : path;
+        ASSERT_EQ(::chmod(locked.c_str(), c.protectFolder ? 0555 : 0444), 0);
+        LogCapture logs;
+        {
+            engine::UserStore store(path);
+            EXPECT_EQ(store.getIntegerForKey("adData"), 150) << "the values were not used";
+            store.setBoolForKey("touchState", true);
+            EXPECT_TRUE(store.getBoolForKey("touchState")) << "a change is kept for the run";
+        }
+        EXPECT_EQ(logs.count("changes will not be saved"), 1u);
+        EXPECT_EQ(logs.count("damaged"), 0u);
+        ::chmod(locked.c_str(), c.protectFolder ? 0755 : 0644);
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+        EXPECT_TRUE(TempDir::read(path) == bytes) << "the file was changed";
+        engine::UserStore next(path);
+        EXPECT_FALSE(next.hasKey("touchState"));
+    }
+}
+
+TEST(StoreDamage, AFolderAtTheStorePathIsLeftAloneAndTheGameRunsOnDefaults) {
+    TempDir dir;
+    const std::string path = dir / "UserStore.sqlite";
+    std::filesystem::create_directories(path + "/inside");
+    LogCapture logs;
+    {
+        engine::UserStore store(path);
+        EXPECT_TRUE(store.getBoolForKey("touchState", true));
+        store.setIntegerForKey("adData", 3);
+        EXPECT_EQ(store.getIntegerForKey("adData"), 3);
+    }
+    EXPECT_EQ(logs.count("is not a file"), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
 }
 
 }  // namespace

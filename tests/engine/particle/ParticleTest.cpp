@@ -91,6 +91,13 @@ TEST_F(ParticleTest, AMissingOrDamagedFileYieldsAnInertSystemAndOneLine) {
         {"quiet.plist", R"({ "emissionRate": 0 })", "emits"},
         {"colour.plist", R"({ "startColor": [1, 1, 1] })", "startColor"},
         {"gravity.plist", R"({ "gravity": "down" })", "gravity"},
+        {"speed.plist", "{ \"life\": 1,\n  \"speed\": 1e300 }", "line 2: 1e300 is outside the float range"},
+        {"spin.plist", R"({ "endSpin": -4e38 })", "line 1: -4e38 is outside"},
+        // All particles at their largest may cover the screen once a frame, no more.
+        {"fill.plist", R"({ "maxParticles": 10000, "startSize": 3000 })", "square units"},
+        {"giant.plist", R"({ "maxParticles": 1, "startSize": 3e38 })", "size up to 3e+38"},
+        {"fill-var.plist", R"({ "maxParticles": 600, "startSize": 32, "startSizeVar": 1 })", "square units"},
+        {"fill-end.plist", R"({ "maxParticles": 1000, "startSize": 1, "endSize": 25, "endSizeVar": 1 })", "square units"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +113,11 @@ TEST_F(ParticleTest, AMissingOrDamagedFileYieldsAnInertSystemAndOneLine) {
         ps->update(1.0f);
         EXPECT_EQ(ps->getParticleCount(), 0u);
     }
+}
+
+TEST_F(ParticleTest, AFileAtTheFillBoundLoads) {
+    ParticleSystem* ps = make("full.plist", R"({ "maxParticles": 600, "startSize": 30, "startSizeVar": 2, "endSize": 0 })");
+    EXPECT_TRUE(ps->isValid()) << (logs.empty() ? "" : logs[0]);
 }
 
 TEST_F(ParticleTest, TheSameFileGivesTheSameParticlesWhateverTheGameRandomSourceDoes) {

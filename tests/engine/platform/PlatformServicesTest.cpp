@@ -83,3 +83,20 @@ TEST(ExitRequestTest, TheRequestFlushesTheStoreBeforeTheHostIsTold) {
 }
 
 }  // namespace
+
+TEST(LogQuoteTest, OutsideValuesStayOneShortLine) {
+    struct Case {
+        std::string value;
+        size_t max;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"plain", 10, "plain"},
+        {"0123456789", 10, "0123456789"},
+        {"0123456789A", 10, "0123456789... (11 bytes)"},
+        {std::string("a\0b\nc\x7f", 6), 10, "a?b?c?"},
+        {"12345678\xc3\xa9xyz", 9, "12345678... (13 bytes)"},  // not half an é
+        {"1234567\xc3\xa9xyz", 9, "1234567\xc3\xa9... (12 bytes)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::logQuote(c.value, c.max), c.quoted) << c.value;
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/particle/ParticleSystem.h"
 #include "engine/render/SceneFixture.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
+#include "engine/timeline/LayoutData.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 
@@ -94,6 +97,14 @@ TEST_F(LayoutLoaderTest, AMissingOrDamagedFileLogsOneLineAndYieldsAnEmptyNode) {
         {"prop.csb", R"({ "root": {}, "tracks": [ { "node": "a", "property": "skew", "keys": [[0, 1]] } ] })",
          "unknown property"},
         {"range.csb", R"({ "root": {}, "animations": { "ani": [10, 5] } })", "animation 'ani'"},
+        // Numbers that a float cannot hold, wherever they stand, with their line.
+        {"far.csb", "{ \"root\": {\n  \"children\": [\n { \"name\": \"a\", \"position\": [1e308, 0] } ] } }",
+         "line 3: 1e308 is outside the float range"},
+        {"size.csb", R"({ "root": { "size": [10, -1e308] } })", "line 1: -1e308 is outside"},
+        {"anchor.csb", R"({ "root": { "anchor": [3.5e38, 0] } })", "3.5e38 is outside"},
+        {"scale.csb", "{ \"root\": {\n\"scale\": 1E39 } }", "line 2: 1E39 is outside"},
+        {"key1e308.csb", R"({ "root": {}, "tracks": [ { "node": "a", "property": "rotation", "keys": [[0, 1e308]] } ] })",
+         "1e308 is outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +126,70 @@ TEST_F(LayoutLoaderTest, AMissingOrDamagedFileLogsOneLineAndYieldsAnEmptyNode) {
         EXPECT_EQ(logsWith({c.name, "intro"}), 1u);
         EXPECT_FALSE(t->isPlaying());
     }
+}
+
+size_t nodesUnder(const Node* n) {
+    size_t total = 0;
+    for (const Node* c : n->getChildren()) total += 1 + nodesUnder(c);
+    return total;
+}
+
+// The deepest chain of nested layouts under `n`, `n` counted when it is one.
+int layoutDepth(const Node* n) {
+    int deepest = 0;
+    for (const Node* c : n->getChildren()) deepest = std::max(deepest, layoutDepth(c));
+    return deepest + (dynamic_cast<const LayoutNode*>(n) ? 1 : 0);
+}
+
+// A file whose root has `count` children, each the layout `include` (or a
+// plain node when it is empty).
+std::string fanOut(int count, const std::string& include) {
+    std::string kids;
+    for (int i = 0; i < count; ++i) {
+        if (i) kids += ",";
+        kids += include.empty() ? R"({ "name": "n" })" : R"({ "name": "n", "type": "layout", "file": ")" + include + R"(" })";
+    }
+    return R"({ "root": { "children": [ )" + kids + " ] } }";
+}
+
+// However the files are made, one layout costs a bounded build.
+TEST_F(LayoutLoaderTest, ATreeIsBoundedInNodesAndIncludeDepth) {
+    // The limit counts the root: 4096 nodes in one file build, 4097 are refused.
+    write("wide.csb", fanOut(kMaxLayoutNodes - 1, ""));
+    EXPECT_EQ(nodesUnder(loadLayout("wide.csb")), size_t(kMaxLayoutNodes - 1));
+    write("wider.csb", fanOut(kMaxLayoutNodes, ""));
+    logs.clear();
+    EXPECT_EQ(loadLayout("wider.csb")->getChildrenCount(), 0u);
+    EXPECT_EQ(logsWith({"wider.csb", "more than 4096 nodes"}), 1u);
+
+    // 20^4 nodes through includes: cut at the limit, said once.
+    write("fan3.csb", fanOut(20, ""));
+    for (int i = 2; i >= 0; --i) write("fan" + std::to_string(i) + ".csb", fanOut(20, "fan" + std::to_string(i + 1) + ".csb"));
+    logs.clear();
+    LayoutNode* fan = loadLayout("fan0.csb");
+    EXPECT_EQ(nodesUnder(fan), size_t(kMaxLayoutNodes - 1));
+    EXPECT_EQ(logsWith({"fan0.csb", "more than 4096 nodes"}), 1u);
+    EXPECT_EQ(logs.size(), 1u);
+    // The budget is each layout's own: the next one builds whole again.
+    EXPECT_EQ(nodesUnder(loadLayout("wide.csb")), size_t(kMaxLayoutNodes - 1));
+
+    // A chain of 30 files: the ones past the depth limit are left empty.
+    for (int i = 0; i < 30; ++i)
+        write("chain" + std::to_string(i) + ".csb", fanOut(1, i < 29 ? "chain" + std::to_string(i + 1) + ".csb" : ""));
+    logs.clear();
+    LayoutNode* chain = loadLayout("chain0.csb");
+    EXPECT_EQ(layoutDepth(chain), kMaxLayoutIncludeDepth + 1);  // the last one empty
+    EXPECT_EQ(logsWith({"chain8.csb", "deeper than 8 files", "'chain0.csb' -> 'chain1.csb'"}), 1u);
+    EXPECT_EQ(logs.size(), 1u);
+}
+
+TEST_F(LayoutLoaderTest, ACycleOfLayoutsIsNamedAsOne) {
+    write("ping.csb", fanOut(1, "pong.csb"));
+    write("pong.csb", fanOut(1, "ping.csb"));
+    logs.clear();
+    loadLayout("ping.csb");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("in a cycle ('ping.csb' -> 'pong.csb' -> 'ping.csb')"), std::string::npos) << logs[0];
 }
 
 TEST_F(LayoutLoaderTest, ALayoutThatIncludesItselfIsCutOff) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <thread>
@@ -91,11 +92,21 @@ TEST_F(Messages, EachMessageWritesOnlyWhatItsCodeSays) {
 
 TEST_F(Messages, MalformedJsonWritesTheErrorLineToStandardErrorAndNothingElse) {
     struct Case {
-        const char* json;
+        std::string json;
         int line;
     };
-    for (const Case& c : {Case{"", 1}, Case{"{", 1}, Case{"not json", 1}, Case{"42", 1},
-                          Case{"{\n\"calling_method_name\": \"returnFromUnity\",\n\"calling_method_params\": {\n", 4}}) {
+    const std::string loaded = withId("returnFromUnity", R"("0")");
+    const Case cases[] = {
+        {"", 1}, {"{", 1}, {"not json", 1}, {"42", 1},
+        {"{\n\"calling_method_name\": \"returnFromUnity\",\n\"calling_method_params\": {\n", 4},
+        // Anything after the value, a NUL included, is not part of a message.
+        {loaded + std::string("\0garbage", 8), 1}, {loaded + std::string(1, '\0'), 1}, {loaded + " {}", 1},
+        {loaded + "\n]", 2},
+        // A key given twice: which one was meant is unknown.
+        {R"({"calling_method_name":"showAd","calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"0"}})", 1},
+        {R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"5","bundleid":"0"}})", 1},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         game.store.setIntegerForKey(keys::adData, 7);
         const Settings before = snapshot(game.store);
@@ -105,6 +116,30 @@ TEST_F(Messages, MalformedJsonWritesTheErrorLineToStandardErrorAndNothingElse) {
         const std::string err = log.stderrText();
         EXPECT_TRUE(std::regex_match(err, std::regex("error: on line " + std::to_string(c.line) + ": [^\n]+\n"))) << err;
         EXPECT_EQ(snapshot(game.store), before);
+    }
+}
+
+TEST_F(Messages, OutsideValuesInLogLinesAreCutToTheQuoteLimit) {
+    const std::string huge(10 << 20, '7');
+    struct Case {
+        std::string json;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {withId("returnFromBanner", "\"" + huge + "x\""), "is not a whole number"},
+        {withId("returnFromUnity", "\"" + std::string(300, 'a') + "\\n\""), "is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        CPPNativeCallHandler(c.json);
+        game.tick();
+        const auto records = log.records();
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                [&](const engine::LogRecord& r) { return r.line.find(c.logged) != std::string::npos; }));
+        for (const auto& r : records) {
+            EXPECT_LE(r.line.size(), engine::kLogQuoteMax + 200) << r.line.substr(0, 100);
+            EXPECT_EQ(r.line.find('\n'), std::string::npos);
+        }
     }
 }
 

@@ -232,6 +232,40 @@ TEST_F(PromotionTest, OnlyPicturesInsideTheWritableFolderAreShown) {
     }
 }
 
+// The ad picture fills the popup the layout draws: a smaller one would leave
+// an invisible popup without its cross, and one too large is never decoded.
+TEST_F(PromotionTest, AnAdPictureIsShownOnlyWhenItFillsThePopupAndFitsTheLimits) {
+    struct Case {
+        const char* what;
+        int width, height;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the popup's size", 520, 360, true},
+        {"larger", 800, 600, true},
+        {"1x1", 1, 1, false},
+        {"4000x1", 4000, 1, false},
+        {"a pixel too narrow", 519, 360, false},
+        {"a pixel too low", 520, 359, false},
+        {"past the picture limit", 4097, 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bootToLoading();  // for the writable folder
+        Cache cache = adPopupCache("com.ad.app");
+        cache.adPath = writePicture("sized.png", c.width, c.height);
+        titleWith(cache);
+        engine::Sprite* popup = promotion()->adPopup();
+        ASSERT_NE(popup->getTexture(), nullptr);
+        EXPECT_EQ(popup->getTexture()->getPath().find("promo_ad.png") == std::string::npos, c.shown);
+        EXPECT_EQ(promotion()->isAdPopupShown(), c.shown);
+        if (c.shown) continue;
+        EXPECT_FALSE(adShowing());
+        game.advance(4.0);  // past the start-up lock
+        EXPECT_TRUE(titleTakesTaps());
+    }
+}
+
 TEST_F(PromotionTest, AdPopupOpensOnlyAnAppPage) {
     const struct {
         std::string id;

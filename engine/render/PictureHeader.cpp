@@ -1,0 +1,143 @@
+#include "engine/render/PictureHeader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
+int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+
+// Bytes read before the format is known; enough for a PNG or BMP header.
+constexpr size_t kHeadBytes = 32;
+// A JPEG keeps its size in the frame header, after any metadata segments.
+constexpr size_t kJpegScanBytes = 1u << 20;
+
+bool isPng(const uint8_t* d, size_t n) { return n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0; }
+bool isJpeg(const uint8_t* d, size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
+bool isBmp(const uint8_t* d, size_t n) { return n >= 2 && d[0] == 'B' && d[1] == 'M'; }
+
+// The size in the first frame header of a JPEG; false when none is in `n` bytes.
+bool jpegSize(const uint8_t* d, size_t n, uint32_t& w, uint32_t& h) {
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xFF) return false;
+        uint8_t marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            i += 2;
+            continue;
+        }
+        size_t length = be16(d + i + 2);
+        if (length < 2) return false;
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > n) return false;
+            h = be16(d + i + 5);
+            w = be16(d + i + 7);
+            return true;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // end, or scan data before any frame header
+        i += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool checkPictureHeaderBytes(const uint8_t* d, size_t n, uint64_t fileBytes, PictureHeader& out, std::string& why) {
+    out = PictureHeader();
+    if (fileBytes > kMaxPictureFileBytes) {
+        why = "the file is " + std::to_string(fileBytes) + " bytes, more than " + std::to_string(kMaxPictureFileBytes);
+        return false;
+    }
+    int64_t w = 0, h = 0;
+    if (isPng(d, n)) {
+        out.format = "PNG";
+        if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) {
+            why = "the PNG header is cut short";
+            return false;
+        }
+        w = be32(d + 16);
+        h = be32(d + 20);
+    } else if (isJpeg(d, n)) {
+        out.format = "JPEG";
+        uint32_t jw = 0, jh = 0;
+        if (!jpegSize(d, n, jw, jh)) {
+            why = "no JPEG frame header within the first " + std::to_string(kJpegScanBytes) + " bytes";
+            return false;
+        }
+        w = jw;
+        h = jh;
+    } else if (isBmp(d, n)) {
+        out.format = "BMP";
+        if (n < 26) {
+            why = "the BMP header is cut short";
+            return false;
+        }
+        w = le32(d + 18);
+        h = le32(d + 22);
+        if (h < 0) h = -h;  // rows stored top-down
+    } else {
+        why = "not a PNG, JPEG or BMP picture";
+        return false;
+    }
+    if (w < 1 || h < 1 || w > kMaxPictureEdge || h > kMaxPictureEdge) {
+        why = "its header declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, outside 1x1.." +
+              std::to_string(kMaxPictureEdge) + "x" + std::to_string(kMaxPictureEdge);
+        return false;
+    }
+    out.width = int(w);
+    out.height = int(h);
+    return true;
+}
+
+bool checkPictureHeader(const std::string& path, PictureHeader& out, std::string& why) {
+    out = PictureHeader();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        why = "no such file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    uint64_t fileBytes = uint64_t(st.st_size);
+    if (fileBytes > kMaxPictureFileBytes) return checkPictureHeaderBytes(nullptr, 0, fileBytes, out, why);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = "the file cannot be opened";
+        return false;
+    }
+    std::vector<uint8_t> head(kHeadBytes);
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    if (isJpeg(head.data(), head.size())) {
+        head.resize(size_t(std::min<uint64_t>(fileBytes, kJpegScanBytes)));
+        if (head.size() > kHeadBytes)
+            head.resize(kHeadBytes + std::fread(head.data() + kHeadBytes, 1, head.size() - kHeadBytes, f));
+    }
+    std::fclose(f);
+    return checkPictureHeaderBytes(head.data(), head.size(), fileBytes, out, why);
+}
+
+bool pictureFitsLimits(const std::string& path) {
+    PictureHeader header;
+    std::string why;
+    if (checkPictureHeader(path, header, why)) return true;
+    logf(LogPriority::Error, "engine", "picture '%s' refused before decoding: %s", logQuote(path).c_str(), why.c_str());
+    return false;
+}
+
+}  // namespace engine
