@@ -71,6 +71,18 @@ inline engine::Action* runTagged(Node* node, int tag, std::initializer_list<Fini
     return action;
 }
 
+/// Starts `action` on `node` alongside its other actions, at once (not as a
+/// step); nothing for a null node. Returns the action (null for a null node).
+inline engine::Action* start(Node* node, engine::Action* action) {
+    if (node == nullptr || action == nullptr) return nullptr;
+    return node->runAction(action);
+}
+
+/// Shows or hides `node` at once (not as a step); nothing for a null node.
+inline void setVisibleNow(Node* node, bool visible) {
+    if (node != nullptr) node->setVisible(visible);
+}
+
 /// Null-safe instant changes of another node, as steps of a sequence. The
 /// node is taken by plain pointer: run them on a node that outlives it, or on
 /// the node itself (a node's actions die with it).
