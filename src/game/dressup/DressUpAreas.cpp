@@ -145,7 +145,7 @@ constexpr CategoryLook kFull{1.0f, 0}, kSmall{0.7f, 0}, kRight{1.0f, 1}, kTiny{0
 
 // Areas 2 to 4 share everything but their animals, icons and slots: three
 // selection buttons, twelve categories in four pages, the "happy" reaction.
-DressUpArea animalStage(int area, std::array<RigRow, 3> rigs, std::array<std::span<const ChoiceMove>, 3> moves,
+constexpr DressUpArea animalStage(int area, std::array<RigRow, 3> rigs, std::array<std::span<const ChoiceMove>, 3> moves,
                         std::array<CategoryLook, kMaxCategories> looks, const char* folder,
                         std::span<const SlotRow> slots, std::span<const PartRow> parts,
                         std::span<const SoundFamily> sounds) {
@@ -176,7 +176,7 @@ DressUpArea animalStage(int area, std::array<RigRow, 3> rigs, std::array<std::sp
             true};
 }
 
-const DressUpArea kAreas[] = {
+constexpr DressUpArea kAreas[] = {
     {1,
      {{{"dog", "char_dog_0.csb"}, {"rabbit", "char_rabbit_0.csb"}, {"cat", "char_cat_dressUp.csb"}}},
      "breathing",
@@ -217,6 +217,13 @@ const DressUpArea kAreas[] = {
                 {kFull, kFull, kFull, kFull, kFull, kFull, kFull, kFull, kFull, kFull, kFull, kFull}, "dressUp4/item_",
                 kSlots4, {}, kSounds4),
 };
+
+// The scene keeps its icons and slots in arrays of these bounds.
+constexpr bool fits(const DressUpArea& a) {
+    return a.categories <= kMaxCategories && a.pages <= kMaxPages && a.slots.size() == size_t(a.categories) &&
+           a.categoriesPerAnimal * 3 == a.categories;
+}
+static_assert(fits(kAreas[0]) && fits(kAreas[1]) && fits(kAreas[2]) && fits(kAreas[3]));
 
 }  // namespace
 

@@ -90,6 +90,21 @@ TEST_P(AreaDressUpTest, EveryCategoryDressesOnlyItsOwnSlot) {
     }
 }
 
+TEST_F(DressUpTest, HomeLeadsToTheHutSelectionOfTheArea) {
+    const char* huts[] = {"GamePlaySceneSelection", "GamePlaySceneSelection2", "GamePlaySceneSelection3",
+                          "GamePlaySceneSelection4"};
+    for (int area = 1; area <= 4; ++area) {
+        world.start(sceneRow(SceneKind::DressUp, area).create());
+        scene = world.advanceUntilLayer<DressUpScene>();
+        world.tick();
+        tapNode(scene->homeButton());
+        world.advance(1.0);
+        auto* next = world.layer<SceneFrame>();
+        ASSERT_NE(next, nullptr);
+        EXPECT_STREQ(next->typeName(), huts[area - 1]);
+    }
+}
+
 // Each draw picks the next sound; the extra tune waits for an even draw.
 TEST_F(DressUpTest, ApplySoundsFollowTheAreasFamiliesAndDraws) {
     struct Case {

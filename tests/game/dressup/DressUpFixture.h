@@ -69,5 +69,37 @@ protected:
         world.advance(1.3);
     }
 
+    /// With the grid open, taps `animal`'s choice button and checks what every
+    /// choice does at once; finishChoice() lets the moves end.
+    void tapChoice(int animal) {
+        tapNode(scene->categoryButton((scene->selectedAnimal() - 1) * scene->area().categoriesPerAnimal));
+        ASSERT_TRUE(scene->grid()->isVisible());
+        size_t from = mark();
+        tapNode(scene->choiceButton(animal));
+        EXPECT_EQ(scene->selectedAnimal(), animal);
+        EXPECT_FALSE(scene->isChoiceReady());
+        EXPECT_FALSE(scene->grid()->isVisible());
+        EXPECT_EQ(effectsSince(from), (std::vector<std::string>{"jump_0.mp3"}));
+    }
+    void finishChoice() {
+        world.advance(DressUpScene::kChoiceSeconds + 0.05);
+        EXPECT_TRUE(scene->isChoiceReady());
+    }
+
+    /// `category`'s slot shows `picture`, and its multi-part slots (in table
+    /// order) show `parts`.
+    void expectDressed(int category, const std::string& picture, const std::vector<std::string>& parts) {
+        engine::Sprite* slot = scene->slot(category);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_TRUE(slot->isVisible());
+        EXPECT_TRUE(endsWith(slot->getFileName(), picture)) << slot->getFileName();
+        std::vector<engine::Sprite*> shown = scene->partSlots(category);
+        ASSERT_EQ(shown.size(), parts.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(shown[i]->isVisible());
+            EXPECT_TRUE(endsWith(shown[i]->getFileName(), parts[i])) << shown[i]->getFileName();
+        }
+    }
+
     DressUpScene* scene = nullptr;
 };

@@ -56,16 +56,9 @@ TEST_F(DressUp2Test, EachChoiceBringsItsAnimalOnStageWithItsFourCategories) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.animal);
-        tapNode(scene->categoryButton(liveButtons().front()));  // a grid open before the choice
-        size_t from = mark();
-        tapNode(scene->choiceButton(c.animal));
-        EXPECT_EQ(scene->selectedAnimal(), c.animal);
-        EXPECT_FALSE(scene->isChoiceReady());
-        EXPECT_FALSE(scene->grid()->isVisible());
-        EXPECT_EQ(effectsSince(from), (std::vector<std::string>{"jump_0.mp3"}));
+        tapChoice(c.animal);
         EXPECT_EQ(liveButtons(), c.buttons);
-        world.advance(DressUpScene::kChoiceSeconds + 0.05);
-        EXPECT_TRUE(scene->isChoiceReady());
+        finishChoice();
         for (int k = 1; k <= 3; ++k) {
             EXPECT_EQ(scene->rig(k)->getPosition(), c.places[k - 1]) << "rig " << k;
             EXPECT_FLOAT_EQ(scene->rig(k)->getScale(), c.scales[k - 1]) << "rig " << k;
@@ -185,14 +178,7 @@ TEST_F(DressUp2Test, EveryCategoryDressesItsSlotsAndMultiPartItemsAllOfTheirs) {
         int item = c.page * 3 + c.place;
         std::string picture = "dressUp2/item_" + std::to_string(c.category) + "/" + std::to_string(item) + ".png";
         EXPECT_EQ(scene->itemPath(), picture);
-        EXPECT_TRUE(slot->isVisible());
-        EXPECT_TRUE(endsWith(slot->getFileName(), picture)) << slot->getFileName();
-        std::vector<engine::Sprite*> parts = scene->partSlots(c.category);
-        ASSERT_EQ(parts.size(), c.parts.size());
-        for (size_t i = 0; i < parts.size(); ++i) {
-            EXPECT_TRUE(parts[i]->isVisible());
-            EXPECT_TRUE(endsWith(parts[i]->getFileName(), c.parts[i])) << parts[i]->getFileName();
-        }
+        expectDressed(c.category, picture, c.parts);
     }
 }
 
@@ -267,14 +253,6 @@ TEST_F(DressUp2Test, TouchesOnNothingAreClaimedAndTheTrailFollowsTheFinger) {
     world.release({650, 420});
     EXPECT_FALSE(click->isActive());
     EXPECT_FALSE(trail->isActive());
-}
-
-TEST_F(DressUp2Test, HomeLeadsToTheAreaTwoHutSelection) {
-    tapNode(scene->homeButton());
-    world.advance(1.0);
-    auto* next = world.layer<SceneFrame>();
-    ASSERT_NE(next, nullptr);
-    EXPECT_STREQ(next->typeName(), "GamePlaySceneSelection2");
 }
 
 }  // namespace
