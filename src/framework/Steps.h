@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/action/Ease.h"
@@ -71,11 +72,16 @@ inline engine::Action* runTagged(Node* node, int tag, std::initializer_list<Fini
     return action;
 }
 
-/// Starts `action` on `node` alongside its other actions, at once (not as a
-/// step); nothing for a null node. Returns the action (null for a null node).
+/// Runs one built action on `node` alongside its other actions (null-safe, as
+/// `run`): `steps::start(ball, steps::eased<engine::EaseCubicOut>(steps::moveTo(...)))`.
 inline engine::Action* start(Node* node, engine::Action* action) {
     if (node == nullptr || action == nullptr) return nullptr;
     return node->runAction(action);
+}
+
+/// Stops every action of `node` at once; nothing for a null node.
+inline void stopAll(Node* node) {
+    if (node != nullptr) node->stopAllActions();
 }
 
 /// Shows or hides `node` at once (not as a step); nothing for a null node.
@@ -94,18 +100,41 @@ inline FiniteTimeAction* setVisible(Node* node, bool visible) {
 inline FiniteTimeAction* showNode(Node* node) { return setVisible(node, true); }
 inline FiniteTimeAction* hideNode(Node* node) { return setVisible(node, false); }
 
+/// A sequence's steps built up in pieces (a shared start with a caller's tail).
+using Parts = std::vector<FiniteTimeAction*>;
+/// `run` for parts built up in pieces.
+inline engine::Action* run(Node* node, const Parts& parts) {
+    if (node == nullptr) return nullptr;
+    return node->runAction(engine::Sequence::create(parts));
+}
+
+/// Null-safe changes made at once, from a call: `node` starts a move or a
+/// scale that runs alongside its other actions (the sequence that made the
+/// call goes on at once), or takes a visibility, opacity or local z-order.
+inline void startMove(Node* node, Vec2 to, float seconds = 0.5f) {
+    if (node != nullptr) node->runAction(engine::MoveTo::create(seconds, to));
+}
+inline void startScale(Node* node, float scale, float seconds) {
+    if (node != nullptr) node->runAction(engine::ScaleTo::create(seconds, scale));
+}
+inline void visibleNow(Node* node, bool visible) {
+    if (node != nullptr) node->setVisible(visible);
+}
+inline void opacityNow(Node* node, uint8_t opacity) {
+    if (node != nullptr) node->setOpacity(opacity);
+}
+inline void zNow(Node* node, int localZ) {
+    if (node != nullptr) node->setLocalZOrder(localZ);
+}
+
 /// Null-safe steps that start a move or a scale on another node, alongside
 /// that node's own actions (a tool or view coming in while the sequence goes
 /// on).
 inline FiniteTimeAction* moveNodeTo(Node* node, float seconds, Vec2 to) {
-    return call([node, seconds, to] {
-        if (node != nullptr) node->runAction(engine::MoveTo::create(seconds, to));
-    });
+    return call([node, seconds, to] { startMove(node, to, seconds); });
 }
 inline FiniteTimeAction* scaleNodeTo(Node* node, float seconds, float scale) {
-    return call([node, seconds, scale] {
-        if (node != nullptr) node->runAction(engine::ScaleTo::create(seconds, scale));
-    });
+    return call([node, seconds, scale] { startScale(node, scale, seconds); });
 }
 
 }  // namespace steps

@@ -182,7 +182,8 @@ void PetBarScene::bananaMeal() {
                     playEffect("rabbitEating_0.mp3", false);
                 }),
                 steps::wait(kBananaEnds - kBananaEats), steps::call([this, button, idle] {
-                    drag_.comeBack(button);
+                    // A banana picked during the meal keeps its button empty until it is back.
+                    if (!drag_.isOut(button)) drag_.comeBack(button);
                     if (idle) idle->resume();
                     rewards_.celebrationSounds();
                     if (engine::ParticleSystem* burst = frameParticle("endScene")) burst->resetSystem();

@@ -22,7 +22,7 @@
 #include "engine/base/Ref.h"
 #include "framework/SceneFactory.h"
 #include "game/common/BarToggle.h"
-#include "game/common/DragPicture.h"
+#include "game/common/BarItems.h"
 #include "game/treatment/Rewards.h"
 #include "screens/SceneFrame.h"
 
@@ -60,7 +60,7 @@ public:
     static constexpr float kBananaEnds = 6.99f;
 
     const PetBarRow& bar() const { return *row_; }
-    const DragPicture& drag() const { return drag_; }
+    const BarItems& drag() const { return drag_; }
     int barState() const { return toggle_.state(); }
     /// Whether pet `pet` (1..3) is busy eating (the eating scene only).
     bool isPetBusy(int pet) const { return pet >= 1 && pet <= 3 && busy_[size_t(pet - 1)]; }
@@ -88,7 +88,7 @@ private:
 
     SceneKind kind_;
     const PetBarRow* row_;
-    DragPicture drag_;
+    BarItems drag_;
     BarToggle toggle_;
     PatientRewards rewards_;
     HintHand hint_;

@@ -118,6 +118,7 @@ public:
     engine::Node* sugar() const { return sugar_; }
     engine::Node* sugarFill() const { return barFill_; }
     engine::Node* sugarBar() const { return barFrame_; }
+    engine::ParticleSystem* sugarParticle() const { return sugarParticle_; }
     engine::Timeline* barTimeline() const { return barTimeline_.get(); }
     engine::Timeline* patientTimeline(int patient) const;
     engine::Timeline* doctorTimeline() const { return patientTimeline(0); }

@@ -19,8 +19,9 @@ std::string numbered(const char* prefix, long n) { return prefix + std::to_strin
 
 // ------------------------------------------------------------------ hint hand
 
-void HintHand::build(engine::Node* layoutRoot, const std::string& timelineFile, bool loopIndi) {
-    node_ = layoutRoot ? engine::findNode(layoutRoot, "indication") : nullptr;
+void HintHand::build(engine::Node* layoutRoot, const std::string& timelineFile, bool loopIndi,
+                     const std::string& name) {
+    node_ = layoutRoot ? engine::findNode(layoutRoot, name) : nullptr;
     if (!node_) return;
     timeline_ = engine::createTimeline(timelineFile);
     node_->runAction(timeline_);

@@ -28,8 +28,10 @@ public:
     /// `timelineFile` ("indication.csb" in area 1, "indication_2.csb" in areas
     /// 2 to 4) and lets the hand run it; with `loopIndi` the timeline plays
     /// "indi" looped. The hand is hidden. A missing node is logged by the
-    /// lookup and leaves every call below doing nothing.
-    void build(engine::Node* layoutRoot, const std::string& timelineFile, bool loopIndi);
+    /// lookup and leaves every call below doing nothing. A scene with a second
+    /// hand names its node (`name`).
+    void build(engine::Node* layoutRoot, const std::string& timelineFile, bool loopIndi,
+               const std::string& name = "indication");
 
     /// Shows the hand at `position` (the layout root's space).
     void showAt(engine::Vec2 position);

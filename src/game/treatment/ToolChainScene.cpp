@@ -51,7 +51,8 @@ void ToolChainScene::attachChain(const char* hintFile) {
     chain_.hint().build(layoutRoot(), hintFile, true);
 }
 
-void ToolChainScene::buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown) {
+void ToolChainScene::buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown,
+                                     const char* idle) {
     engine::Node* root = layoutRoot();
     for (int i = 0; i < kCharacters; ++i) {
         Character& c = characters_[size_t(i)];
@@ -65,8 +66,8 @@ void ToolChainScene::buildCharacters(const std::array<const char*, kCharacters>&
         }
     }
     if (engine::Timeline* doctor = characterTimeline(0)) doctor->play("mainAni", true);
-    if (engine::Timeline* patient = patientTimeline()) patient->play("ill", true);
-    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(area_));
+    if (engine::Timeline* patient = patientTimeline()) patient->play(idle, true);
+    rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(area_), idle);
 }
 
 ToolStep& ToolChainScene::addStep(int slot, ToolStep record) {

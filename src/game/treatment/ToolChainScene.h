@@ -124,9 +124,11 @@ protected:
     /// timelines made from its file of `rigs`: the first, never played by
     /// name, and the second, which the scene plays. The chosen patient is shown
     /// and the other two hidden; the doctor is shown with `doctorShown`. The
-    /// doctor loops "mainAni", the patient "ill". Then the rewards are bound to
-    /// the patient's timeline, its "charS" and the area's sounds.
-    void buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown = true);
+    /// doctor loops "mainAni", the patient its `idle` loop. Then the rewards
+    /// are bound to the patient's timeline, its "charS", the area's sounds and
+    /// the idle loop (the one happyAni returns to).
+    void buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown = true,
+                         const char* idle = "ill");
     /// Adds `record` to the chain as step `slot`, which becomes its flag slot;
     /// the reference stays valid for the scene's life. A slot outside the
     /// chain's is logged by the chain and kept by number nowhere.

@@ -1,5 +1,6 @@
 #include "game/treatment/ToolStep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/Actions.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr float kReleaseMove = 0.2f;
-constexpr float kReleasePause = 0.4f;
 constexpr float kTapShrink = 0.4f;
 constexpr float kTapGate = 0.4f;
 constexpr float kParkedX = -500;
@@ -25,6 +25,28 @@ bool holds(const engine::Node* node, engine::Vec2 point) {
 
 bool overlaps(const engine::Node* a, const engine::Node* b) {
     return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+/// `node`'s box carried into world space (the rectangle round its corners).
+engine::Rect worldBox(const engine::Node* node) {
+    engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    if (!parent) return box;
+    engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (engine::Vec2 corner : {engine::Vec2{box.minX(), box.minY()}, engine::Vec2{box.maxX(), box.minY()},
+                                engine::Vec2{box.minX(), box.maxY()}, engine::Vec2{box.maxX(), box.maxY()}}) {
+        engine::Vec2 w = parent->convertToWorldSpace(corner);
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    return {lo, engine::Size(hi.x - lo.x, hi.y - lo.y)};
+}
+
+/// The overlap of two boxes in one space: world space for a tool that
+/// follows the finger in its own parent's space.
+bool overlapsIn(PointSpace space, const engine::Node* tool, const engine::Node* target) {
+    if (space == PointSpace::Layer) return overlaps(tool, target);
+    return tool && target && worldBox(tool).intersectsRect(worldBox(target));
 }
 
 /// `to` takes `from`'s texture; a sprite that had none takes its rectangle too,
@@ -272,8 +294,10 @@ void ToolChain::began(ToolStep& step, const TouchPoint& point) {
             for (size_t k = 0; k < step.parts.size(); ++k) {
                 engine::Node* part = step.parts[k].part;
                 if (partArmed_[k] && part && part->isVisible() &&
-                    holds(part, SceneFrame::inParentOf(part, point.world)))
+                    holds(part, SceneFrame::inParentOf(part, point.world))) {
                     pickPart(step, int(k));
+                    if (step.onePartPerTouch) break;
+                }
             }
             break;
     }
@@ -285,14 +309,15 @@ void ToolChain::moved(ToolStep& step, const TouchPoint& point) {
         case StepKind::Rub:
         case StepKind::CountedDrop: {
             if (!held(step.slot) || !step.tool) return;
-            step.tool->setPosition(point.layer);
+            step.tool->setPosition(step.followSpace == PointSpace::Parent ? SceneFrame::inParentOf(step.tool, point.world)
+                                                                          : point.layer);
             if (follow_) follow_();
             if (step.kind == StepKind::CountedDrop && !step.pickups.empty()) {
                 movedCounted(step);
                 return;
             }
             bool passes = step.test == DropTest::BoxOverlap
-                              ? overlaps(step.tool, step.target)
+                              ? overlapsIn(step.followSpace, step.tool, step.target)
                               : holds(step.target, step.zoneSpace == PointSpace::Parent
                                                        ? SceneFrame::inParentOf(step.target, point.world)
                                                        : point.layer);
@@ -359,8 +384,12 @@ void ToolChain::ended(ToolStep& step) {
             if (step.release) {
                 engine::Node* tool = step.tool;
                 StepPulse p = *step.release;
-                back.push_back(engine::DelayTime::create(kReleasePause));
-                back.push_back(engine::CallFunc::create([this, tool, p] { pulse(tool, p); }));
+                std::function<void()> home = step.onHome;
+                back.push_back(engine::DelayTime::create(step.releasePause));
+                back.push_back(engine::CallFunc::create([this, tool, p, home] {
+                    pulse(tool, p);
+                    if (home) home();
+                }));
             }
             step.tool->runAction(engine::Sequence::create(back));
             return;
@@ -563,5 +592,7 @@ void ToolChain::placePart(ToolStep& step, int k) {
     part.part->setVisible(false);
     if (part.twin) part.twin->setVisible(true);
     ++step.count;
+    for (const StepPart& later : step.parts)
+        if (later.revealAt > 0 && later.revealAt == step.count && later.part) later.part->setVisible(true);
     if (step.count >= int(step.parts.size()) && step.onDone) step.onDone();
 }

@@ -150,11 +150,14 @@ struct ContactPose {
 };
 
 /// One part of a row: the part, its twin shown in the zone once it is placed,
-/// and its home in the part's parent space.
+/// and its home in the part's parent space. A part with `revealAt` above 0 is
+/// shown when that many parts have been placed (the scene hides it at first);
+/// a part never shown cannot be picked.
 struct StepPart {
     engine::Node* part = nullptr;
     engine::Node* twin = nullptr;
     engine::Vec2 home;
+    int revealAt = 0;
 };
 
 /// A Choice's drop zone and the sprite there that takes the chosen picture.
@@ -180,6 +183,10 @@ struct ToolStep {
     DropTest test = DropTest::BoxOverlap;
     /// The point FingerInZone tests with.
     PointSpace zoneSpace = PointSpace::Layer;
+    /// The point a held tool is put at as the finger moves (Parent: for a tool
+    /// in a sub-panel, so that it stays under the finger; its BoxOverlap test
+    /// then takes both boxes into world space).
+    PointSpace followSpace = PointSpace::Layer;
     /// Where the tool rests while armed and where a release sends it (tool's
     /// parent space).
     engine::Vec2 home{};
@@ -187,6 +194,8 @@ struct ToolStep {
     /// after the tool is home (none: the move home is the whole release).
     std::optional<StepPulse> arming{};
     std::optional<StepPulse> release{};
+    /// The wait between the tool being home and its release pulse.
+    float releasePause = 0.4f;
 
     /// The pick shows the hint hand at the position of `hintFrom` (default: the
     /// target) plus this offset; none: the pick leaves the hand alone.
@@ -242,6 +251,9 @@ struct ToolStep {
     std::vector<engine::Node*> marks{};
     /// TimedTap: the tap clears the armed flag.
     bool disarmOnTap = true;
+    /// Parts: a touch picks only the first part under the finger, so no other
+    /// part is left marked held when two overlap.
+    bool onePartPerTouch = false;
 
     // ---- the scene's own work ----
     /// After the pick (sound, actions stopped, held, hint hand).
@@ -252,6 +264,9 @@ struct ToolStep {
     std::function<void()> beforeParticles{};
     /// After the release's flags and pose, before the move home.
     std::function<void()> onRelease{};
+    /// With the release pulse, once the tool is home and has waited (only for
+    /// a step with a release pulse).
+    std::function<void()> onHome{};
     /// CountedDrop: at each drop, with the count of the drops before it.
     std::function<void(int)> onDrop{};
     /// CountedDrop with pickups: the zone `count` was met (already shrunk, the
@@ -323,8 +338,8 @@ public:
     /// Touch-ended (and cancelled): a held tool goes back. Hint hand hidden
     /// (unless hintStaysOnRelease), all effects stopped, particles stopped,
     /// held and loop sound flags cleared, the rest rotation put back, onRelease;
-    /// then the tool moves home in 0.2 s and 0.4 s later pulses with its release
-    /// pulse. A part moves home in 0.2 s without a pulse; a choice copy is
+    /// then the tool moves home in 0.2 s and releasePause (0.4 s) later pulses
+    /// with its release pulse and runs onHome. A part moves home in 0.2 s without a pulse; a choice copy is
     /// hidden and parked at X -500. Armed and the progress stay.
     void ended(ToolStep& step);
     /// The same for every step of `order`, in order.

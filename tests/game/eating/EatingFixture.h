@@ -14,6 +14,7 @@
 #include "engine/timeline/Timeline.h"
 #include "framework/SettingsKeys.h"
 #include "game/eating/GamePlaySceneEating2.h"
+#include "game/eating/GamePlaySceneEating3.h"
 #include "game/eating/GamePlaySceneEating4.h"
 #include "support/GameHarness.h"
 #include "tests/game/selection/StagedScene.h"
@@ -25,12 +26,16 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(game.boot()); }
 
-    /// Stages the eating scene of `area` (2 or 4) with "charS" = `patient` and
+    static engine::Scene* makeScene(int area) {
+        if (area == 3) return GamePlaySceneEating3::createScene();
+        return area == 4 ? GamePlaySceneEating4::createScene() : GamePlaySceneEating2::createScene();
+    }
+
+    /// Stages the eating scene of `area` (2 to 4) with "charS" = `patient` and
     /// waits for its intro to set the ready flag; t0 is when the intro began.
     EatingScene* stage(int area, int patient = 1) {
         game.store().setIntegerForKey(keys::charS, patient);
-        engine::Scene* s = area == 4 ? GamePlaySceneEating4::createScene() : GamePlaySceneEating2::createScene();
-        scene = stageScene<EatingScene>(game, s);
+        scene = stageScene<EatingScene>(game, makeScene(area));
         t0 = game.time();
         if (scene) game.advanceUntil([&] { return scene->isReady(); }, 2);
         return scene;

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Bring,
 
 TEST_P(EachArea, ButtonsAndFoodsWaitForTheIntroWhileTheHandleDoesNot) {
     game.store().setIntegerForKey(keys::charS, 1);
-    engine::Scene* s = area() == 4 ? GamePlaySceneEating4::createScene() : GamePlaySceneEating2::createScene();
+    engine::Scene* s = makeScene(area());
     scene = stageScene<EatingScene>(game, s);
     ASSERT_TRUE(scene);
     game.advance(0.2);
@@ -331,7 +331,7 @@ TEST_P(EachArea, ThePatientsSoundInTurnEverySixSecondsFromTheChosenOne) {
         {"animalSounds/cow.mp3", "animalSounds/pig.mp3", "animalSounds/sheep.mp3"}};
     const auto& sounds = kSounds[area() == 4 ? 1 : 0];
     game.store().setIntegerForKey(keys::charS, 3);
-    engine::Scene* s = area() == 4 ? GamePlaySceneEating4::createScene() : GamePlaySceneEating2::createScene();
+    engine::Scene* s = makeScene(area());
     size_t from = mark();
     scene = stageScene<EatingScene>(game, s);
     double start = game.time();

@@ -196,17 +196,29 @@ TEST_F(PetBarTest, ATapOnTheBananaFeedsTheRabbitBySelf) {
     EXPECT_EQ(scene->actionTimeline(1)->getCurrentAnimation(), "eat_0");
     EXPECT_EQ(plays(game, "rabbitEating_0.mp3"), 1);
 
-    game.tap(centreOf(button(4)));  // while the rabbit eats: a pick
+    game.press(centreOf(button(4)));  // while the rabbit eats: a pick
     EXPECT_TRUE(scene->drag().isOut(4));
+    advanceTo(game, tapped, 6.99 + 2 * kFrame);
+    EXPECT_EQ(button(4)->getScale(), 0.0f) << "the banana in the hand keeps its button empty";
     game.release(kFloor);
     game.advance(0.3);
+    EXPECT_FLOAT_EQ(button(4)->getScale(), 0.8f);
 
+    EXPECT_FALSE(scene->isPetBusy(1));
+    EXPECT_TRUE(scene->idleTimeline(1)->isPlaying());
+}
+
+TEST_F(PetBarTest, TheBananaMealLastsSevenSeconds) {
+    ASSERT_TRUE(stage(true));
+    double tapped = game.time();
+    game.tap(centreOf(button(4)));
     advanceTo(game, tapped, 6.99 - kFrame);
     EXPECT_TRUE(scene->isPetBusy(1));
+    size_t from = audioMark(game);
     advanceTo(game, tapped, 6.99 + 2 * kFrame);
     EXPECT_FALSE(scene->isPetBusy(1));
     EXPECT_FLOAT_EQ(button(4)->getScale(), 0.8f);
-    EXPECT_TRUE(scene->idleTimeline(1)->isPlaying());
+    EXPECT_EQ(effectsSince(game, from).size(), 3u) << "ex_, success_ and mu_7, nothing stopped";
 }
 
 TEST_F(PetBarTest, TheBananaCarriedToTheFreeRabbitIsAMealToo) {

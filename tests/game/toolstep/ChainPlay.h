@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/timeline/LayoutLoader.h"
 #include "game/treatment/ToolStep.h"
 #include "support/GameHarness.h"
 #include "tests/game/selection/StagedScene.h"
@@ -57,4 +58,15 @@ inline void dragOnto(GameHarness& game, const engine::Node* from, const engine::
     game.press(centreOf(from));
     game.move(centreOf(to));
     game.release(centreOf(to));
+}
+
+/// Fails for every node or animation `audit` saw looked up and missing, and
+/// for every effect played whose file does not ship.
+inline void expectEverythingShips(const GameHarness& game, const engine::LayoutAudit& audit) {
+    for (const engine::LayoutAudit::Miss& miss : audit.misses())
+        ADD_FAILURE() << "'" << miss.file << "' lacks '" << miss.name << "'";
+    for (const engine::AudioEvent& e : game.audio().events())
+        if (e.kind == engine::AudioEvent::Kind::PlayEffect) {
+            EXPECT_FALSE(e.path.empty()) << e.file << " does not ship";
+        }
 }

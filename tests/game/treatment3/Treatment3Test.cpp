@@ -94,12 +94,7 @@ TEST_P(Treatment3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToFractureCare
     EXPECT_TRUE(game.advanceUntilScene("GamePlaySceneFracture3", 2));
     EXPECT_EQ(interstitials(game), 1);
 
-    for (const engine::LayoutAudit::Miss& miss : audit.misses())
-        ADD_FAILURE() << "'" << miss.file << "' lacks '" << miss.name << "'";
-    for (const engine::AudioEvent& e : game.audio().events())
-        if (e.kind == engine::AudioEvent::Kind::PlayEffect) {
-            EXPECT_FALSE(e.path.empty()) << e.file << " does not ship";
-        }
+    expectEverythingShips(game, audit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, Treatment3ChainTest, ::testing::ValuesIn(kPatientCases));

@@ -1,0 +1,417 @@
+#include "game/playing/Playroom.h"
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/platform/Random.h"
+#include "engine/timeline/Timeline.h"
+
+namespace {
+
+constexpr const char* kHintFile = "indication_2.csb";
+constexpr float kTextScale = 0.5f;
+constexpr engine::Vec2 kButtonShake{0, 10};
+constexpr float kButtonShakeTime = 0.3f;
+
+constexpr PlayroomRow kRooms[] = {
+    {"playingBtn_2.csb",
+     {"char_doctor.csb", "char_Unicorn_Eating.csb", "char_LLma_Eating.csb", "char_panda_Eating.csb"},
+     {{{"exp/mu_", 6}, {"success_", 3}, {"mu_7", 8}}},
+     true},
+    {"playingBtn_3.csb",
+     {"char_doctor.csb", "char_hippo_Eating.csb", "char_lion_Eating.csb", "char_monkey_Eating.csb"},
+     {{{"ex_", 6}, {"success_", 3}, {"mu_", 8}}},
+     true},
+    {"playingBtn_4.csb",
+     {"char_doctor.csb", "char_cow_Eating.csb", "char_pig_Eating.csb", "char_sheep_Eating.csb"},
+     {{{"ex_", 6}, {"success_", 3}, {"mu_", 8}}},
+     false},
+};
+
+std::string numbered(const char* prefix, long i) { return prefix + std::to_string(i); }
+
+}  // namespace
+
+const PlayroomRow& playroomRow(int area) {
+    if (area < 2 || area > 4) {
+        engine::logf(engine::LogPriority::Error, "main", "no playroom in area %d", area);
+        area = 2;
+    }
+    return kRooms[area - 2];
+}
+
+// ------------------------------------------------------------------ build step
+
+bool Playroom::buildOwn() {
+    engine::Node* root = layoutRoot();
+    loopSound_ = false;
+    stages_ = {};
+    textIndex_ = 0;
+
+    for (int i = 0; i < 3; ++i) {
+        explosions_[size_t(i)] = particle(numbered("explosion_", i));
+        if (explosions_[size_t(i)]) {
+            explosions_[size_t(i)]->stopSystem();
+            explosions_[size_t(i)]->setVisible(true);
+        }
+    }
+    dumy_ = node("dumy");
+    hint_.build(root, kHintFile, true);
+
+    bar_ = node("btns");
+    barTimeline_ = engine::createTimeline(room().barFile);
+    if (bar_) bar_->runAction(barTimeline_.get());
+    toggle_.attach(bar_, barTimeline_.get(), kBarToggleWithSound);
+    turns_.emplace(area_, handOver());
+
+    for (int i = 0; i < kToys; ++i) buttons_[size_t(i)] = bar_ ? engine::findNode(bar_, numbered("item_", i)) : nullptr;
+    for (int i = 0; i < kTexts; ++i) {
+        engine::Node* text = node(numbered("text", i + 1));
+        texts_[size_t(i)] = text;
+        if (!text) continue;
+        text->setVisible(false);
+        text->setScale(kTextScale);
+    }
+    restart(particle("bgParticle"));
+    restart(particle("leaveParticle"));
+
+    buildCharacters();
+    buildToys();
+    return true;
+}
+
+void Playroom::buildCharacters() {
+    for (int i = 0; i < kCharacters; ++i) {
+        Character& c = characters_[size_t(i)];
+        c.node = node(numbered("char_", i));
+        c.first = engine::createTimeline(room().rigs[size_t(i)]);
+        c.played = engine::createTimeline(room().rigs[size_t(i)]);
+        if (!c.node) continue;
+        c.node->runAction(c.first.get());
+        c.node->runAction(c.played.get());
+    }
+    if (engine::Timeline* doctor = characterTimeline(0)) doctor->play("mainAni", true);
+    patientsPlay("ani1", true);
+}
+
+engine::Node* Playroom::characterNode(int i) const {
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].node : nullptr;
+}
+
+engine::Timeline* Playroom::characterTimeline(int i) const {
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].played.get() : nullptr;
+}
+
+// ----------------------------------------------------------------------- intro
+
+void Playroom::introSequence() {
+    if (barTimeline_) barTimeline_->play("inComing", false);
+    steps::run(dumy_, {steps::wait(kReadyAfter / 2), steps::wait(kReadyAfter / 2), steps::call([this] {
+                           setReady(true);
+                           // A bar toggled during the intro keeps its toggle: "indi"
+                           // would cut it short and leave the buttons half way.
+                           if (barTimeline_ && barTimeline_->getCurrentAnimation() == "inComing")
+                               barTimeline_->play("indi", true);
+                       })});
+    if (turns_) turns_->start(dumy_, *this);
+}
+
+// --------------------------------------------------------------------- touches
+
+bool Playroom::touchBeganOwn(const TouchPoint& point) {
+    if (isReady()) {
+        for (int i = 0; i < kToys; ++i) {
+            if (!boxHolds(buttons_[size_t(i)], pointFor(buttons_[size_t(i)], point))) continue;
+            toyBarTap(i);
+            if (i == kToys - 1) break;
+        }
+    }
+    toggle_.tapAt(point.world, this, *this, moveParticle(), [this](bool busy) { setBusy(busy); });
+    toysBegan(point);
+    return true;
+}
+
+void Playroom::toyBarTap(int toy) {
+    if (toy < 0 || toy >= kToys) return;
+    stopAllEffect();
+    resetPlay();
+    stages_ = {};
+    disableSceneTouch();
+    playEffect("jump_0.mp3", false);
+    engine::Node* button = buttons_[size_t(toy)];
+    if (button) shakeNodeOnce(button, kButtonShake.x, kButtonShake.y, kButtonShakeTime);
+    if (engine::ParticleSystem* move = moveParticle()) {
+        if (button) move->setPosition(button->getPosition());
+        move->resetSystem();
+    }
+    stages_[size_t(toy)] = true;
+    setUpStage(toy);
+}
+
+// ------------------------------------------------------------------- services
+
+void Playroom::Celebration() {
+    if (room().celebrationStopsEffects) stopAllEffect();
+    for (const SoundFamily& f : room().celebration) playEffect(numbered(f.prefix, draw() % f.count) + ".mp3", false);
+}
+
+engine::Node* Playroom::node(const std::string& name) const {
+    return layoutRoot() ? engine::findNode(layoutRoot(), name) : nullptr;
+}
+
+engine::ParticleSystem* Playroom::particle(const std::string& name) const {
+    return particleUnder(layoutRoot(), name);
+}
+
+engine::ParticleSystem* Playroom::particleUnder(engine::Node* parent, const std::string& name) {
+    return parent ? engine::findNodeAs<engine::ParticleSystem>(parent, name) : nullptr;
+}
+
+long Playroom::draw() { return engine::Random::getInstance()->lrand48(); }
+
+int Playroom::showNewText() {
+    textIndex_ = int(draw() % 4);
+    setShown(textPopUp(textIndex_), true);
+    return textIndex_;
+}
+
+void Playroom::hideText(int index) { setShown(textPopUp(index), false); }
+
+void Playroom::hideTexts() {
+    for (int i = 0; i < kTexts; ++i) hideText(i);
+}
+
+void Playroom::runToySequence(std::initializer_list<engine::FiniteTimeAction*> parts) {
+    steps::runTagged(this, kToySequenceTag, parts);
+}
+
+void Playroom::stopToySequences() { stopAllActionsByTag(kToySequenceTag); }
+
+void Playroom::startReactionLoop(engine::Node* held) {
+    steps::start(held, steps::forever(steps::seq({steps::wait(1.0f), steps::call([this] {
+                                                      showNewText();
+                                                      stopAllEffect();
+                                                      Celebration();
+                                                  }),
+                                                  steps::wait(1.0f), steps::call([this] { hideText(textIndex_); }),
+                                                  steps::wait(1.0f)})));
+}
+
+void Playroom::patientsPlay(const char* animation, bool loop) {
+    for (int i = 1; i < kCharacters; ++i)
+        if (engine::Timeline* t = characterTimeline(i)) t->play(animation, loop);
+}
+
+void Playroom::setShown(engine::Node* node, bool shown) {
+    if (node) node->setVisible(shown);
+}
+
+void Playroom::placeAt(engine::Node* node, engine::Vec2 at) {
+    if (node) node->setPosition(at);
+}
+
+void Playroom::halt(engine::Node* node) {
+    if (node) node->stopAllActions();
+}
+
+void Playroom::restart(engine::ParticleSystem* p) {
+    if (p) p->resetSystem();
+}
+
+void Playroom::stopParticle(engine::ParticleSystem* p) {
+    if (p) p->stopSystem();
+}
+
+bool Playroom::isActive(const engine::ParticleSystem* p) { return p && p->isActive(); }
+
+bool Playroom::boxesMeet(const engine::Node* a, const engine::Node* b) {
+    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+void Playroom::hintAt(const engine::Node* node, engine::Vec2 offset) {
+    if (node) hint_.showAt(node->getPosition() + offset);
+}
+
+// ----------------------------------------------------------------- shared toys
+
+void Playroom::buildPull(PullToy& toy, const char* name, const char* animation, int restFrame) {
+    toy = {node(name), animation, restFrame, false};
+    setShown(toy.button, false);
+}
+
+bool Playroom::pullBegan(PullToy& toy, const TouchPoint& point) {
+    if (!boxHolds(toy.button, point.layer)) return false;
+    playEffect("pick.mp3", false);
+    hint_.hide();
+    toy.pulled = true;
+    if (engine::Timeline* t = secondLayoutTimeline()) t->play(toy.animation, true);
+    hideTexts();
+    toy.button->setScale(0.8f);
+    startReactionLoop(toy.button);
+    return true;
+}
+
+void Playroom::pullEnded(PullToy& toy) {
+    if (!toy.pulled) return;
+    halt(toy.button);
+    if (toy.button) toy.button->setScale(1.0f);
+    stopAllEffect();
+    toy.pulled = false;
+    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(toy.restFrame);
+    hideTexts();
+}
+
+void Playroom::resetPull(PullToy& toy) {
+    halt(toy.button);
+    setShown(toy.button, false);
+    if (toy.button) toy.button->setScale(1.0f);
+    toy.pulled = false;
+}
+
+void Playroom::setUpPull(PullToy& toy) {
+    setShown(toy.button, true);
+    halt(toy.button);
+    stopToySequences();
+    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(toy.restFrame);
+    hintAt(toy.button, {10, -30});
+}
+
+void Playroom::setUpKeys(KeysToy& toy) {
+    setShown(toy.instrument, true);
+    halt(toy.instrument);
+    stopToySequences();
+    hintAt(toy.instrument, {10, -70});
+}
+
+void Playroom::resetKeys(KeysToy& toy) {
+    halt(toy.instrument);
+    setShown(toy.instrument, false);
+    stopParticle(toy.music);
+    stopParticle(toy.light);
+}
+
+void Playroom::setUpDrum(DrumToy& toy, engine::Vec2 hint) {
+    setShown(toy.drum, true);
+    halt(toy.drum);
+    for (int i = 0; i < toy.stickCount; ++i) {
+        setShown(toy.sticks[size_t(i)].stick, true);
+        halt(toy.sticks[size_t(i)].stick);
+    }
+    stopToySequences();
+    hintAt(toy.sticks[0].stick, hint);
+}
+
+bool Playroom::dragOnto(engine::Node* tool, engine::Node* zone, const TouchPoint& point) {
+    if (!tool) return false;
+    tool->setPosition(point.layer);
+    stopParticle(clickParticle());
+    if (!boxesMeet(tool, zone)) return false;
+    hint_.hide();
+    return true;
+}
+
+bool Playroom::startLoopSound(const char* file) {
+    if (loopSound_) return false;
+    loopSound_ = true;
+    playEffect(file, true);
+    return true;
+}
+
+void Playroom::buildDrum(DrumToy& toy) {
+    toy.drum = node("drum");
+    setShown(toy.drum, false);
+    toy.music = particleUnder(toy.drum, "musicParticle2");
+    toy.light = particleUnder(toy.drum, "lightParticle2");
+    stopParticle(toy.music);
+    stopParticle(toy.light);
+    for (int i = 0; i < toy.stickCount; ++i) {
+        toy.sticks[size_t(i)].stick = node(i == 0 ? "stick" : "stick_" + std::to_string(i - 1));
+        setShown(toy.sticks[size_t(i)].stick, false);
+    }
+}
+
+bool Playroom::drumBegan(DrumToy& toy, const TouchPoint& point) {
+    if (!toy.drum || !toy.drum->isVisible()) return false;
+    bool took = false;
+    for (int i = 0; i < toy.stickCount; ++i) {
+        DrumStick& s = toy.sticks[size_t(i)];
+        if (!boxHolds(s.stick, point.layer)) continue;
+        playEffect("pick.mp3", false);
+        s.stick->stopAllActions();
+        s.held = true;
+        stickPicked(i);
+        stopAllEffect();
+        Celebration();
+        took = true;
+    }
+    return took;
+}
+
+void Playroom::drumMoved(DrumToy& toy, const TouchPoint& point) {
+    for (int i = 0; i < toy.stickCount; ++i) {
+        DrumStick& s = toy.sticks[size_t(i)];
+        if (!s.held || !dragOnto(s.stick, toy.drum, point)) continue;
+        if (!isActive(toy.music)) restart(toy.music);
+        if (!isActive(toy.light)) restart(toy.light);
+        if (!startLoopSound(s.sound)) continue;
+        shakeNodeEase(toy.drum, 0, 10, 0.3f);
+        patientsPlay("dance", true);
+    }
+}
+
+void Playroom::drumEnded(DrumToy& toy) {
+    for (int i = 0; i < toy.stickCount; ++i) {
+        DrumStick& s = toy.sticks[size_t(i)];
+        if (!s.held) continue;
+        stopAllEffect();
+        s.held = false;
+        loopSound_ = false;
+        stopParticle(toy.music);
+        stopParticle(toy.light);
+        halt(toy.drum);
+        steps::run(s.stick, {steps::moveTo(0.2f, s.rest), steps::wait(0.4f),
+                             steps::call([this] { patientsPlay("ani1", true); })});
+        hideTexts();
+    }
+}
+
+void Playroom::resetDrum(DrumToy& toy) {
+    halt(toy.drum);
+    setShown(toy.drum, false);
+    for (int i = 0; i < toy.stickCount; ++i) {
+        DrumStick& s = toy.sticks[size_t(i)];
+        setShown(s.stick, false);
+        halt(s.stick);
+        s.held = false;
+    }
+    stopParticle(toy.music);
+    stopParticle(toy.light);
+}
+
+void Playroom::buildKeys(KeysToy& toy, const char* name) {
+    toy.instrument = node(name);
+    setShown(toy.instrument, false);
+    for (int j = 0; j < 5; ++j)
+        toy.keys[size_t(j)] = toy.instrument ? engine::findNode(toy.instrument, numbered("pBtn", j + 1)) : nullptr;
+    toy.music = particleUnder(toy.instrument, "musicParticle");
+    toy.light = particleUnder(toy.instrument, "lightParticle");
+    stopParticle(toy.music);
+    stopParticle(toy.light);
+}
+
+void Playroom::keysBegan(KeysToy& toy, const TouchPoint& point) {
+    if (!toy.instrument || !toy.instrument->isVisible()) return;
+    for (int j = 0; j < 5; ++j) {
+        engine::Node* key = toy.keys[size_t(j)];
+        if (!boxHolds(key, pointFor(key, point))) continue;
+        hint_.hide();
+        shakeNodeOnce(toy.instrument, 0, 10, 0.3f);
+        for (engine::ParticleSystem* p : {toy.light, toy.music}) {
+            if (!p) continue;
+            p->setPosition(key->getPosition());
+            p->resetSystem();
+        }
+        keyPlayed(j);
+    }
+}
