@@ -13,11 +13,7 @@ using steps::moveTo;
 using steps::run;
 using steps::wait;
 
-constexpr Vec2 kMonkeyHome{412, 356};
-constexpr Vec2 kStickRest{328, 295};
-constexpr Vec2 kSecondStickRest{470, 262};
 constexpr int kSwingRest = 95;
-constexpr int kRopeRest = 30;
 constexpr double kGrowth = 0.01;  // the plant, a pouring move
 constexpr double kThreadStep = 0.1;
 constexpr float kThreadFull = 0.75f;
@@ -45,12 +41,7 @@ void GamePlayScenePlaying3::buildToys() {
 
     buildPull(swing_, "swingBtn", "swingAni", kSwingRest);
     setShown(node("swing"), false);
-    buildPull(rope_, "ropeBtn", "ropeAni", kRopeRest);
     buildKeys(guitar_, "piano");
-    drum_.stickCount = 2;
-    drum_.sticks[0] = {nullptr, kStickRest, "sounds/drumSound2.mp3"};
-    drum_.sticks[1] = {nullptr, kSecondStickRest, "sounds/drumSound3.mp3"};
-    buildDrum(drum_);
     roll_ = node("wollenRoll");
     setShown(roll_, false);
     thread_ = node("thread");
@@ -62,16 +53,8 @@ void GamePlayScenePlaying3::buildToys() {
 }
 
 void GamePlayScenePlaying3::resetPlay() {
-    stopParticle(moveParticle());
-    hint_.hide();
     hint2_.hide();
-    hideTexts();
-    stopToySequences();
-    placeAt(characterNode(3), kMonkeyHome);
-    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
-    resetPull(rope_);
     resetKeys(guitar_);
-    resetDrum(drum_);
     setShown(mud_, false);
     setShown(can_, false);
     halt(plant_);
@@ -136,9 +119,7 @@ void GamePlayScenePlaying3::setUpStage(int toy) {
 // --------------------------------------------------------------------- touches
 
 void GamePlayScenePlaying3::toysBegan(const TouchPoint& point) {
-    pullBegan(rope_, point);
     keysBegan(guitar_, point);
-    drumBegan(drum_, point);
     if (boxHolds(can_, point.layer)) {
         playEffect("pick.mp3", false);
         can_->stopAllActions();
@@ -180,8 +161,7 @@ void GamePlayScenePlaying3::windRoll() {
     steps::start(thread_, steps::scaleTo(0.8f, grown(thread_->getScaleX(), step)));
 }
 
-void GamePlayScenePlaying3::touchMovedOwn(const TouchPoint& point) {
-    drumMoved(drum_, point);
+void GamePlayScenePlaying3::toysMoved(const TouchPoint& point) {
     if (canHeld_) pour(point);
 }
 
@@ -219,9 +199,7 @@ void GamePlayScenePlaying3::canBack() {
     hideTexts();
 }
 
-void GamePlayScenePlaying3::touchEndedOwn(const TouchPoint&) {
-    pullEnded(rope_);
-    drumEnded(drum_);
+void GamePlayScenePlaying3::toysEnded(const TouchPoint&) {
     if (canHeld_) canBack();
     pullEnded(swing_);
 }

@@ -26,8 +26,6 @@ public:
     bool isCanHeld() const { return canHeld_; }
     bool isUnwinding() const { return unwinding_; }
     bool isSwingPulled() const { return swing_.pulled; }
-    bool isRopePulled() const { return rope_.pulled; }
-    bool isStickHeld(int stick) const { return stick >= 0 && stick < 2 && drum_.sticks[size_t(stick)].held; }
     const HintHand& secondHintHand() const { return hint2_; }
 
 protected:
@@ -35,8 +33,8 @@ protected:
     void resetPlay() override;
     void setUpStage(int toy) override;
     void toysBegan(const TouchPoint& point) override;
-    void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
+    void toysMoved(const TouchPoint& point) override;
+    void toysEnded(const TouchPoint& point) override;
     void keyPlayed(int j) override;
     void stickPicked(int stick) override;
 
@@ -53,9 +51,7 @@ private:
     engine::Node* plantZone_ = nullptr;
     engine::ParticleSystem* spark_ = nullptr;
     PullToy swing_;
-    PullToy rope_;
     KeysToy guitar_;
-    DrumToy drum_;
     engine::Node* roll_ = nullptr;
     engine::Node* thread_ = nullptr;
     bool canHeld_ = false;

@@ -15,9 +15,7 @@ using steps::run;
 using steps::scaleTo;
 using steps::wait;
 
-constexpr Vec2 kSheepHome{412, 356};
 constexpr Vec2 kMachinePlace{463, 90};
-constexpr Vec2 kStickRest{513, 107};
 constexpr Vec2 kBubbleTargets[] = {{100, 800}, {300, 800}, {400, 800}, {500, 800}, {600, 800}, {700, 800}};
 struct BirdFlight {
     float scaleTime;
@@ -27,7 +25,6 @@ constexpr BirdFlight kBirdFlights[GamePlayScenePlaying4::kBirds] = {
     {2.4f, {700, 800}}, {2.3f, {300, 800}}, {2.1f, {400, 800}}, {2.0f, {100, 800}}};
 constexpr float kBirdFlight = 2.0f;
 constexpr int kFlyingZ = 20;
-constexpr int kRopeRest = 30;
 constexpr int kDigDone = 240, kDigStep = 2;
 constexpr int kCrackDone = 240, kCrackStep = 7;
 
@@ -69,8 +66,6 @@ void GamePlayScenePlaying4::buildToys() {
     praiseCarrier_ = node("swingBtn");
     setShown(praiseCarrier_, false);
 
-    buildPull(rope_, "ropeBtn", "ropeAni", kRopeRest);
-
     egg_ = engine::findNodeAs<engine::Sprite>(layoutRoot(), "egg");
     crack1_ = engine::findNodeAs<engine::Sprite>(layoutRoot(), "egg_crack1");
     crack2_ = crack1_ ? engine::findNodeAs<engine::Sprite>(crack1_, "egg_crack2") : nullptr;
@@ -80,9 +75,6 @@ void GamePlayScenePlaying4::buildToys() {
     hammer_ = {node("hammer"), egg_, 0.5f, 0.4f};
     eggBurst_ = particle("eggParticle");
     stopParticle(eggBurst_);
-
-    drum_.sticks[0] = {nullptr, kStickRest, "sounds/drumSound.mp3"};
-    buildDrum(drum_);
 
     melon_ = node("waterMelon");
     setShown(melon_, false);
@@ -108,14 +100,6 @@ bool GamePlayScenePlaying4::isToolHeld(int toy) const {
 }
 
 void GamePlayScenePlaying4::resetPlay() {
-    stopParticle(moveParticle());
-    hint_.hide();
-    hideTexts();
-    stopToySequences();
-    placeAt(characterNode(3), kSheepHome);
-    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
-    resetPull(rope_);
-    resetDrum(drum_);
     setShown(mud_, false);
     stopParticle(spark_);
     halt(praiseCarrier_);
@@ -219,16 +203,13 @@ bool GamePlayScenePlaying4::pick(RubTool& t, engine::Node* shown, engine::Node* 
 // --------------------------------------------------------------------- touches
 
 void GamePlayScenePlaying4::toysBegan(const TouchPoint& point) {
-    pullBegan(rope_, point);
-    drumBegan(drum_, point);
     pick(digger_, digger_.tool, mud_, point);
     popBubbles(point);
     pick(hammer_, egg_, egg_, point);
     pick(melonHammer_, melon_, melon_, point);
 }
 
-void GamePlayScenePlaying4::touchMovedOwn(const TouchPoint& point) {
-    drumMoved(drum_, point);
+void GamePlayScenePlaying4::toysMoved(const TouchPoint& point) {
     if (digger_.held && dragOnto(digger_.tool, digger_.target, point)) dig();
     for (RubTool* t : {&hammer_, &melonHammer_}) {
         if (!t->held || !dragOnto(t->tool, t->target, point)) continue;
@@ -298,9 +279,7 @@ void GamePlayScenePlaying4::releaseHammer(RubTool& t, engine::ParticleSystem* bu
     hideTexts();
 }
 
-void GamePlayScenePlaying4::touchEndedOwn(const TouchPoint&) {
-    pullEnded(rope_);
-    drumEnded(drum_);
+void GamePlayScenePlaying4::toysEnded(const TouchPoint&) {
     if (digger_.held) {
         stopAllEffect();
         digger_.held = false;

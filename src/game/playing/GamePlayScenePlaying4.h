@@ -49,8 +49,8 @@ protected:
     void resetPlay() override;
     void setUpStage(int toy) override;
     void toysBegan(const TouchPoint& point) override;
-    void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
+    void toysMoved(const TouchPoint& point) override;
+    void toysEnded(const TouchPoint& point) override;
 
 private:
     /// A tool rubbed on its target until a hidden counter is full.
@@ -83,13 +83,11 @@ private:
     engine::Node* bubbleStart_ = nullptr;
     engine::ParticleSystem* blast_ = nullptr;
     engine::Node* praiseCarrier_ = nullptr;  // "swingBtn"
-    PullToy rope_;
     engine::Sprite* egg_ = nullptr;
     engine::Sprite* crack1_ = nullptr;
     engine::Sprite* crack2_ = nullptr;
     engine::Node* birdStart_ = nullptr;
     engine::ParticleSystem* eggBurst_ = nullptr;
-    DrumToy drum_;
     engine::Node* melon_ = nullptr;
     std::array<engine::Node*, 4> melonParts_{};
     engine::ParticleSystem* melonBurst_ = nullptr;

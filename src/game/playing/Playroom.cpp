@@ -18,15 +18,21 @@ constexpr PlayroomRow kRooms[] = {
     {"playingBtn_2.csb",
      {"char_doctor.csb", "char_Unicorn_Eating.csb", "char_LLma_Eating.csb", "char_panda_Eating.csb"},
      {{{"exp/mu_", 6}, {"success_", 3}, {"mu_7", 8}}},
-     true},
+     true,
+     {{{{424, 195}, "sounds/drumSound.mp3"}}},
+     1},
     {"playingBtn_3.csb",
      {"char_doctor.csb", "char_hippo_Eating.csb", "char_lion_Eating.csb", "char_monkey_Eating.csb"},
      {{{"ex_", 6}, {"success_", 3}, {"mu_", 8}}},
-     true},
+     true,
+     {{{{328, 295}, "sounds/drumSound2.mp3"}, {{470, 262}, "sounds/drumSound3.mp3"}}},
+     2},
     {"playingBtn_4.csb",
      {"char_doctor.csb", "char_cow_Eating.csb", "char_pig_Eating.csb", "char_sheep_Eating.csb"},
      {{{"ex_", 6}, {"success_", 3}, {"mu_", 8}}},
-     false},
+     false,
+     {{{{513, 107}, "sounds/drumSound.mp3"}}},
+     1},
 };
 
 std::string numbered(const char* prefix, long i) { return prefix + std::to_string(i); }
@@ -77,6 +83,14 @@ bool Playroom::buildOwn() {
     restart(particle("leaveParticle"));
 
     buildCharacters();
+    buildPull(rope_, "ropeBtn", "ropeAni", kRopeRest);
+    drum_ = {};
+    drum_.stickCount = room().stickCount;
+    for (int i = 0; i < drum_.stickCount; ++i) {
+        const StickRow& r = room().sticks[size_t(i)];
+        drum_.sticks[size_t(i)] = {nullptr, r.rest, r.sound};
+    }
+    buildDrum(drum_);
     buildToys();
     return true;
 }
@@ -128,13 +142,27 @@ bool Playroom::touchBeganOwn(const TouchPoint& point) {
         }
     }
     toggle_.tapAt(point.world, this, *this, moveParticle(), [this](bool busy) { setBusy(busy); });
+    pullBegan(rope_, point);
+    drumBegan(drum_, point);
     toysBegan(point);
     return true;
+}
+
+void Playroom::touchMovedOwn(const TouchPoint& point) {
+    drumMoved(drum_, point);
+    toysMoved(point);
+}
+
+void Playroom::touchEndedOwn(const TouchPoint& point) {
+    pullEnded(rope_);
+    drumEnded(drum_);
+    toysEnded(point);
 }
 
 void Playroom::toyBarTap(int toy) {
     if (toy < 0 || toy >= kToys) return;
     stopAllEffect();
+    resetRoom();
     resetPlay();
     stages_ = {};
     disableSceneTouch();
@@ -147,6 +175,17 @@ void Playroom::toyBarTap(int toy) {
     }
     stages_[size_t(toy)] = true;
     setUpStage(toy);
+}
+
+void Playroom::resetRoom() {
+    stopParticle(moveParticle());
+    hint_.hide();
+    hideTexts();
+    stopToySequences();
+    placeAt(characterNode(3), kPatientHome);
+    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
+    resetPull(rope_);
+    resetDrum(drum_);
 }
 
 // ------------------------------------------------------------------- services
