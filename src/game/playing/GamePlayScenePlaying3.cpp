@@ -30,12 +30,13 @@ void GamePlayScenePlaying3::buildToys() {
     setShown(mud_, false);
     plant_ = mud_ ? engine::findNode(mud_, "plant") : nullptr;
     if (plant_) plant_->setScale(0);
-    can_ = node("shower");
-    setShown(can_, false);
-    canParticle_ = particleUnder(can_, "showerParticle");
+    can_ = {.tool = node("shower"), .works = kCanRest, .away = kCanGone, .scale = 0.9f, .pulseHigh = 0.95f,
+            .pulseLow = 0.9f};
+    setShown(can_.tool, false);
+    canParticle_ = particleUnder(can_.tool, "showerParticle");
     stopParticle(canParticle_);
-    plantZone_ = node("dummyPlant");
-    setShown(plantZone_, false);
+    can_.target = node("dummyPlant");
+    setShown(can_.target, false);
     spark_ = particle("sparkParticle");
     stopParticle(spark_);
 
@@ -56,17 +57,17 @@ void GamePlayScenePlaying3::resetPlay() {
     hint2_.hide();
     resetKeys(guitar_);
     setShown(mud_, false);
-    setShown(can_, false);
+    setShown(can_.tool, false);
     halt(plant_);
     if (plant_) plant_->setScale(0);
-    halt(can_);
-    if (can_) {
-        can_->setRotation(kCanTilt);
-        can_->setPosition(kCanGone);
+    halt(can_.tool);
+    if (can_.tool) {
+        can_.tool->setRotation(kCanTilt);
+        can_.tool->setPosition(kCanGone);
     }
     stopParticle(canParticle_);
     stopParticle(spark_);
-    canHeld_ = false;
+    can_.held = false;
     resetPull(swing_);
     setShown(roll_, false);
     halt(roll_);
@@ -81,13 +82,9 @@ void GamePlayScenePlaying3::setUpStage(int toy) {
             setShown(mud_, true);
             halt(plant_);
             if (plant_) plant_->setScale(0);
-            setShown(can_, true);
-            halt(can_);
-            if (can_) can_->setRotation(kCanTilt);
-            run(can_, {steps::scaleTo(0.1f, 0.9f), wait(0.1f), moveTo(0.5f, kCanRest), wait(0.5f), call([this] {
-                           scaleUpDown(can_, 0.4f, 0.95f, 0.9f);
-                           enableSceneTouch();
-                       })});
+            setShown(can_.tool, true);
+            if (can_.tool) can_.tool->setRotation(kCanTilt);
+            arrive(can_);
             return;
         case Swing:
         case Rope:
@@ -120,12 +117,7 @@ void GamePlayScenePlaying3::setUpStage(int toy) {
 
 void GamePlayScenePlaying3::toysBegan(const TouchPoint& point) {
     keysBegan(guitar_, point);
-    if (boxHolds(can_, point.layer)) {
-        playEffect("pick.mp3", false);
-        can_->stopAllActions();
-        canHeld_ = true;
-        hintAt(mud_, {10, 10});
-    }
+    pick(can_, can_.tool, mud_, point);
     pullBegan(swing_, point);
     if (boxHolds(roll_, point.layer)) windRoll();
 }
@@ -162,16 +154,16 @@ void GamePlayScenePlaying3::windRoll() {
 }
 
 void GamePlayScenePlaying3::toysMoved(const TouchPoint& point) {
-    if (canHeld_) pour(point);
+    if (can_.held) pour(point);
 }
 
 void GamePlayScenePlaying3::pour(const TouchPoint& point) {
-    if (!dragOnto(can_, plantZone_, point)) return;
+    if (!dragOnto(can_.tool, can_.target, point)) return;
     if (!isActive(canParticle_)) {
         restart(canParticle_);
         restart(spark_);
     }
-    if (startLoopSound("sounds/shower.mp3")) can_->setRotation(0);
+    if (startLoopSound("sounds/shower.mp3")) can_.tool->setRotation(0);
     if (!plant_) return;
     if (plant_->getScaleX() < 1.0f) {
         plant_->setScale(grown(plant_->getScaleX(), kGrowth), grown(plant_->getScaleY(), kGrowth));
@@ -181,25 +173,19 @@ void GamePlayScenePlaying3::pour(const TouchPoint& point) {
     stopParticle(spark_);
     plant_->setScale(1.0f);
     stopParticle(canParticle_);
-    can_->setRotation(kCanTilt);
-    canHeld_ = false;
-    loopSound_ = false;
+    can_.tool->setRotation(kCanTilt);
     Celebration();
-    run(can_, {moveTo(0.5f, kCanGone)});
+    leave(can_);
 }
 
 void GamePlayScenePlaying3::canBack() {
-    stopAllEffect();
-    canHeld_ = false;
-    loopSound_ = false;
     stopParticle(canParticle_);
-    can_->setRotation(kCanTilt);
+    can_.tool->setRotation(kCanTilt);
     stopParticle(spark_);
-    run(can_, {moveTo(0.5f, kCanRest), call([this] { scaleUpDown(can_, 0.4f, 0.95f, 0.9f); }), wait(0.1f)});
-    hideTexts();
+    letGo(can_);
 }
 
 void GamePlayScenePlaying3::toysEnded(const TouchPoint&) {
-    if (canHeld_) canBack();
+    if (can_.held) canBack();
     pullEnded(swing_);
 }

@@ -23,7 +23,7 @@ public:
     static constexpr float kRollTurn = 90.0f;
     static constexpr float kRollLock = 1.3f;  // the gate closed after a tap on the roll
 
-    bool isCanHeld() const { return canHeld_; }
+    bool isCanHeld() const { return can_.held; }
     bool isUnwinding() const { return unwinding_; }
     bool isSwingPulled() const { return swing_.pulled; }
     const HintHand& secondHintHand() const { return hint2_; }
@@ -46,14 +46,12 @@ private:
     HintHand hint2_;
     engine::Node* mud_ = nullptr;
     engine::Node* plant_ = nullptr;
-    engine::Node* can_ = nullptr;
+    HeldTool can_;  // the watering can, over "dummyPlant"
     engine::ParticleSystem* canParticle_ = nullptr;
-    engine::Node* plantZone_ = nullptr;
     engine::ParticleSystem* spark_ = nullptr;
     PullToy swing_;
     KeysToy guitar_;
     engine::Node* roll_ = nullptr;
     engine::Node* thread_ = nullptr;
-    bool canHeld_ = false;
     bool unwinding_ = false;
 };

@@ -34,6 +34,12 @@ void setAlpha(engine::Node* node, int opacity) {
     if (node) node->setOpacity(uint8_t(opacity));
 }
 
+/// A tool of this room: it works at kToolWorks and leaves for kToolAway.
+HeldTool tool(engine::Node* node, engine::Node* target, float pulseHigh, float pulseLow) {
+    return {node, target, GamePlayScenePlaying4::kToolWorks, GamePlayScenePlaying4::kToolAway, 0.5f, pulseHigh,
+            pulseLow, false};
+}
+
 /// One blow on the hidden opacity `counter` of a hammered toy; true once it
 /// is full (the blow that finds it full breaks the toy).
 bool hammered(engine::Node* counter) {
@@ -52,7 +58,7 @@ void GamePlayScenePlaying4::buildToys() {
     setAlpha(mudPile_, 255);
     house_ = mud_ ? engine::findNodeAs<engine::Sprite>(mud_, "house") : nullptr;
     setAlpha(house_, 0);
-    digger_ = {node("digger"), node("dummyHouse"), 0.58f, 0.5f};
+    digger_ = tool(node("digger"), node("dummyHouse"), 0.58f, 0.5f);
     setShown(digger_.target, false);
     spark_ = particle("sparkParticle");
     stopParticle(spark_);
@@ -72,7 +78,7 @@ void GamePlayScenePlaying4::buildToys() {
     birdStart_ = node("bird");
     setShown(birdStart_, false);
     placeAt(birdStart_, {487, 145});
-    hammer_ = {node("hammer"), egg_, 0.5f, 0.4f};
+    hammer_ = tool(node("hammer"), egg_, 0.5f, 0.4f);
     eggBurst_ = particle("eggParticle");
     stopParticle(eggBurst_);
 
@@ -83,7 +89,7 @@ void GamePlayScenePlaying4::buildToys() {
         setAlpha(melonParts_[size_t(i)], 255);
         setShown(melonParts_[size_t(i)], false);
     }
-    melonHammer_ = {node("hammer_0"), melon_, 0.5f, 0.4f};
+    melonHammer_ = tool(node("hammer_0"), melon_, 0.5f, 0.4f);
     melonBurst_ = particle("watermelonParticle");
     stopParticle(melonBurst_);
 }
@@ -167,39 +173,6 @@ void GamePlayScenePlaying4::setUpStage(int toy) {
     enableSceneTouch();
 }
 
-// ----------------------------------------------------------------------- tools
-
-void GamePlayScenePlaying4::pulse(RubTool& t) {
-    if (t.tool) scaleUpDown(t.tool, 0.4f, t.pulseHigh, t.pulseLow);
-}
-
-void GamePlayScenePlaying4::arrive(RubTool& t) {
-    halt(t.tool);
-    run(t.tool, {scaleTo(0.1f, 0.5f), wait(0.1f), moveTo(0.5f, kToolWorks), wait(0.5f), call([this, &t] {
-                     pulse(t);
-                     enableSceneTouch();
-                 })});
-}
-
-void GamePlayScenePlaying4::goBack(RubTool& t) {
-    run(t.tool, {moveTo(0.5f, kToolWorks), call([this, &t] { pulse(t); }), wait(0.1f)});
-}
-
-void GamePlayScenePlaying4::leave(RubTool& t) {
-    t.held = false;
-    loopSound_ = false;
-    run(t.tool, {moveTo(0.5f, kToolAway)});
-}
-
-bool GamePlayScenePlaying4::pick(RubTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point) {
-    if (!shown || !shown->isVisible() || !boxHolds(t.tool, point.layer)) return false;
-    playEffect("pick.mp3", false);
-    t.tool->stopAllActions();
-    t.held = true;
-    hintAt(hint, {10, 10});
-    return true;
-}
-
 // --------------------------------------------------------------------- touches
 
 void GamePlayScenePlaying4::toysBegan(const TouchPoint& point) {
@@ -211,7 +184,7 @@ void GamePlayScenePlaying4::toysBegan(const TouchPoint& point) {
 
 void GamePlayScenePlaying4::toysMoved(const TouchPoint& point) {
     if (digger_.held && dragOnto(digger_.tool, digger_.target, point)) dig();
-    for (RubTool* t : {&hammer_, &melonHammer_}) {
+    for (HeldTool* t : {&hammer_, &melonHammer_}) {
         if (!t->held || !dragOnto(t->tool, t->target, point)) continue;
         if (startLoopSound("sounds/hammer.mp3"))
             if (engine::Timeline* toys = secondLayoutTimeline()) toys->play("hammerAni", true);
@@ -268,25 +241,17 @@ void GamePlayScenePlaying4::split() {
     leave(melonHammer_);
 }
 
-void GamePlayScenePlaying4::releaseHammer(RubTool& t, engine::ParticleSystem* burst) {
+void GamePlayScenePlaying4::releaseHammer(HeldTool& t, engine::ParticleSystem* burst) {
     if (!t.held) return;
-    stopAllEffect();
-    t.held = false;
-    loopSound_ = false;
     stopParticle(burst);
     if (engine::Timeline* toys = secondLayoutTimeline()) toys->gotoFrameAndPause(0);
-    goBack(t);
-    hideTexts();
+    letGo(t);
 }
 
 void GamePlayScenePlaying4::toysEnded(const TouchPoint&) {
     if (digger_.held) {
-        stopAllEffect();
-        digger_.held = false;
-        loopSound_ = false;
         stopParticle(spark_);
-        goBack(digger_);
-        hideTexts();
+        letGo(digger_);
     }
     releaseHammer(hammer_, eggBurst_);
     releaseHammer(melonHammer_, melonBurst_);

@@ -53,28 +53,15 @@ protected:
     void toysEnded(const TouchPoint& point) override;
 
 private:
-    /// A tool rubbed on its target until a hidden counter is full.
-    struct RubTool {
-        engine::Node* tool = nullptr;
-        engine::Node* target = nullptr;
-        float pulseHigh = 0.5f, pulseLow = 0.4f;  // the pulse while it waits
-        bool held = false;
-    };
-    void arrive(RubTool& t);
-    void pulse(RubTool& t);
-    /// Takes the tool while `shown` is shown; the hint hand goes to `hint`.
-    bool pick(RubTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point);
-    void goBack(RubTool& t);
-    void leave(RubTool& t);
-
     void dig();
     void crack();
     void split();
     void popBubbles(const TouchPoint& point);
     void birdsFlyOut();
-    void releaseHammer(RubTool& t, engine::ParticleSystem* burst);
+    void releaseHammer(HeldTool& t, engine::ParticleSystem* burst);
 
-    RubTool digger_, hammer_, melonHammer_;
+    // Each rubbed on its target until a hidden counter is full.
+    HeldTool digger_, hammer_, melonHammer_;
     engine::Node* mud_ = nullptr;
     engine::Node* mudPile_ = nullptr;
     engine::Sprite* house_ = nullptr;

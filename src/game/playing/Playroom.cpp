@@ -341,6 +341,43 @@ void Playroom::setUpDrum(DrumToy& toy, engine::Vec2 hint) {
     hintAt(toy.sticks[0].stick, hint);
 }
 
+void Playroom::pulse(HeldTool& t) {
+    if (t.tool) scaleUpDown(t.tool, 0.4f, t.pulseHigh, t.pulseLow);
+}
+
+void Playroom::arrive(HeldTool& t) {
+    halt(t.tool);
+    steps::run(t.tool, {steps::scaleTo(0.1f, t.scale), steps::wait(0.1f), steps::moveTo(0.5f, t.works),
+                        steps::wait(0.5f), steps::call([this, &t] {
+                            pulse(t);
+                            enableSceneTouch();
+                        })});
+}
+
+bool Playroom::pick(HeldTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point) {
+    if (!shown || !shown->isVisible() || !boxHolds(t.tool, point.layer)) return false;
+    playEffect("pick.mp3", false);
+    t.tool->stopAllActions();
+    t.held = true;
+    hintAt(hint, {10, 10});
+    return true;
+}
+
+void Playroom::letGo(HeldTool& t) {
+    if (!t.held) return;
+    stopAllEffect();
+    t.held = false;
+    loopSound_ = false;
+    steps::run(t.tool, {steps::moveTo(0.5f, t.works), steps::call([this, &t] { pulse(t); }), steps::wait(0.1f)});
+    hideTexts();
+}
+
+void Playroom::leave(HeldTool& t) {
+    t.held = false;
+    loopSound_ = false;
+    steps::run(t.tool, {steps::moveTo(0.5f, t.away)});
+}
+
 bool Playroom::dragOnto(engine::Node* tool, engine::Node* zone, const TouchPoint& point) {
     if (!tool) return false;
     tool->setPosition(point.layer);

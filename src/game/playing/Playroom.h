@@ -98,6 +98,20 @@ struct KeysToy {
     engine::ParticleSystem* light = nullptr;  // "lightParticle"
 };
 
+/// A tool the player takes and works over its target (a watering can, a
+/// digger, a hammer): it comes up to `works` with its stage and pulses there
+/// while it waits, goes back there when let go early and leaves for `away`
+/// once its work is done.
+struct HeldTool {
+    engine::Node* tool = nullptr;
+    engine::Node* target = nullptr;
+    engine::Vec2 works{};
+    engine::Vec2 away{};
+    float scale = 0.5f;                        // its size as it comes up
+    float pulseHigh = 0.5f, pulseLow = 0.4f;  // the pulse while it waits
+    bool held = false;
+};
+
 /// Where a drum stick rests and what it drums.
 struct StickRow {
     engine::Vec2 rest;
@@ -236,6 +250,18 @@ protected:
     /// The hint hands a picked stick `stick` hides (the area with a second
     /// hand for its second stick overrides it).
     virtual void stickPicked(int stick) { hint_.hide(); }
+
+    // The held tools. arrive() opens the touch gate once the tool is there.
+    void arrive(HeldTool& t);
+    void pulse(HeldTool& t);
+    /// Takes the tool while `shown` is shown; the hint hand goes to `hint`.
+    bool pick(HeldTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point);
+    /// A tool let go before its work is done: every effect stopped, the loop
+    /// sound over, back to where it works, the texts hidden. Nothing when it
+    /// is not held.
+    void letGo(HeldTool& t);
+    /// Its work done: not held, the loop sound over, off to `away`.
+    void leave(HeldTool& t);
 
     /// A held tool follows the finger (the click particle stopped); true when
     /// it is over `zone`, which also hides the hint hand.
