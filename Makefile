@@ -20,7 +20,7 @@ play: build
 	@scripts/play.sh
 
 bench: setup
-	@cmake --preset release >/dev/null && cmake --build --preset release -j $(JOBS) && build-release/bin/clinic-bench
+	@cmake --preset release >/dev/null && cmake --build --preset release -j $(JOBS) && build-release/bin/clinic-bench && scripts/bench.sh build-release
 
 # The fuzz targets for longer (FUZZ_SECONDS a target, default 120), in build-fuzz.
 fuzz: setup

@@ -55,18 +55,23 @@ struct BenchWorld {
 
 void BM_LayoutBuildFromFile(benchmark::State& state) {
     BenchWorld world;
-    bool cold = state.range(0) != 0;
+    const long mode = state.range(0);
+    auto& textures = world.context.service<TextureCache>();
+    if (mode == 2) textures.setPurgedLimit(0);
     for (auto _ : state) {
         clearLayoutDataCache();
-        if (cold) world.context.service<TextureCache>().removeAllTextures();
+        if (mode != 0) textures.removeAllTextures();
+        if (mode == 2) textures.trimPurged();
         LayoutNode* root = loadLayout("bench.csb");
         benchmark::DoNotOptimize(root);
         if (root->getChildrenCount() != 201) state.SkipWithError("layout did not build");
         AutoreleasePool::current().drain();
     }
 }
-// 0: pictures already in the texture cache; 1: the cache emptied first, as every scene build does.
-BENCHMARK(BM_LayoutBuildFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: pictures already in the texture cache; 1: the cache purged first, as every
+// scene build does (unchanged pictures come back undecoded); 2: purged and let
+// go, so every picture is decoded again.
+BENCHMARK(BM_LayoutBuildFromFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutDrawFrame960x640(benchmark::State& state) {
     BenchWorld world;

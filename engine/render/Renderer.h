@@ -11,6 +11,9 @@ class Texture;
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    /// Asked by the director before each frame: false skips drawing it (a
+    /// renderer may leave out frames nobody looks at). Default: every frame.
+    virtual bool wantsFrame() { return true; }
     /// Called by the director before / after it draws a frame.
     virtual void beginFrame() {}
     virtual void endFrame() {}

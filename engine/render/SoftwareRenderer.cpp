@@ -18,7 +18,7 @@ int wholePixels(float v) { return std::max(1, int(std::lround(v))); }
 
 SoftwareRenderer::SoftwareRenderer(Size pixels) {
     pixels_ = {float(wholePixels(pixels.width)), float(wholePixels(pixels.height))};
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(pixels_.width), int(pixels_.height), 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(pixels_.width), int(pixels_.height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         logf(LogPriority::Error, "engine", "software renderer could not be made: %s", SDL_GetError());
@@ -36,7 +36,7 @@ SoftwareRenderer::SoftwareRenderer(SDL_Renderer* target, Size pixels) : renderer
 SoftwareRenderer::~SoftwareRenderer() {
     for (auto& [tex, dev] : cache_) {
         tex->removeDestroyHook(this);
-        SDL_DestroyTexture(dev);
+        SDL_DestroyTexture(dev.texture);
     }
     cache_.clear();
     if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
@@ -68,9 +68,31 @@ SDL_FPoint SoftwareRenderer::toPixels(Vec2 p) const {
     return {p.x * sx, pixels_.height - p.y * sy};
 }
 
-SDL_Texture* SoftwareRenderer::deviceTexture(Texture* texture) {
+namespace {
+// Whether every pixel of `surface` is at alpha 255 (false when it has no alpha
+// channel to read or cannot be locked: such pictures are blended, as before).
+bool isOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (!f->Amask) return f->BytesPerPixel == 4 || f->BytesPerPixel == 3;
+    if (f->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+}  // namespace
+
+const SoftwareRenderer::DeviceTexture* SoftwareRenderer::deviceTexture(Texture* texture) {
     auto it = cache_.find(texture);
-    if (it != cache_.end()) return it->second;
+    if (it != cache_.end()) return &it->second;
     if (!texture->getSurface()) return nullptr;
     SDL_Texture* dev = SDL_CreateTextureFromSurface(renderer_, texture->getSurface());
     if (!dev) {
@@ -79,39 +101,85 @@ SDL_Texture* SoftwareRenderer::deviceTexture(Texture* texture) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(dev, SDL_BLENDMODE_BLEND);
-    cache_[texture] = dev;
+    DeviceTexture& entry = cache_[texture] = {dev, isOpaque(texture->getSurface())};
     texture->addDestroyHook(this, [this](Texture* t) {
         auto i = cache_.find(t);
         if (i == cache_.end()) return;
-        SDL_DestroyTexture(i->second);
+        SDL_DestroyTexture(i->second.texture);
         cache_.erase(i);
     });
-    return dev;
+    return &entry;
 }
 
-void SoftwareRenderer::drawQuad(SDL_Texture* tex, const float uv[4], const Size& size, const Affine& world,
+void SoftwareRenderer::drawQuad(const DeviceTexture* tex, const float uv[4], const Size& size, const Affine& world,
                                 SDL_Color color) {
     // Corners in node space, y up: bottom left, bottom right, top right, top left.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     if (world.b == 0 && world.c == 0 && drawAxisAligned(tex, uv, toPixels(world.apply(corners[3])),
                                                         toPixels(world.apply(corners[1])), color))
         return;
+    SDL_FPoint px[4];
+    for (int i = 0; i < 4; ++i) px[i] = toPixels(world.apply(corners[i]));
+    if (tex && fastPaths_ && drawRotatedCopy(tex->texture, uv, px, color)) return;
     // Texture v grows downwards, so the node's top edge takes the rectangle's top.
     const float u[4] = {uv[0], uv[2], uv[2], uv[0]};
     const float v[4] = {uv[3], uv[3], uv[1], uv[1]};
     SDL_Vertex vert[4];
     for (int i = 0; i < 4; ++i) {
-        vert[i].position = toPixels(world.apply(corners[i]));
+        vert[i].position = px[i];
         vert[i].color = color;
         vert[i].tex_coord = {u[i], v[i]};
     }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, tex, vert, 4, kIndices, 6);
+    SDL_RenderGeometry(renderer_, tex ? tex->texture : nullptr, vert, 4, kIndices, 6);
     triangles_ += 2;
 }
 
-bool SoftwareRenderer::drawAxisAligned(SDL_Texture* tex, const float uv[4], SDL_FPoint topLeft, SDL_FPoint bottomRight,
-                                       SDL_Color color) {
+SDL_Rect SoftwareRenderer::sourceRect(SDL_Texture* tex, float u0, float v0, float u1, float v1) const {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    return {int(std::lround(u0 * tw)), int(std::lround(v0 * th)), int(std::lround((u1 - u0) * tw)),
+            int(std::lround((v1 - v0) * th))};
+}
+
+bool SoftwareRenderer::drawRotatedCopy(SDL_Texture* tex, const float uv[4], const SDL_FPoint px[4], SDL_Color color) {
+    // The quad's edges on screen: along its x axis, and down its y axis.
+    const float ux = px[1].x - px[0].x, uy = px[1].y - px[0].y;
+    const float vx = px[0].x - px[3].x, vy = px[0].y - px[3].y;
+    // Whole sizes stay whole: SDL cuts a copy's size to whole pixels, and a
+    // size a hair below one would be scaled and lose a pixel.
+    auto snap = [](float v) {
+        float whole = std::round(v);
+        return std::fabs(v - whole) < 1e-3f ? whole : v;
+    };
+    const float w = snap(std::hypot(ux, uy)), h = snap(std::hypot(vx, vy));
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    if (std::fabs(ux * vx + uy * vy) > 1e-3f * w * h) return false;  // skewed: no rectangle
+    if (w * h > kMaxRotatedCopy * pixels_.width * pixels_.height) return false;
+    const SDL_FPoint centre{(px[1].x + px[3].x) / 2, (px[1].y + px[3].y) / 2};
+    // Nothing to draw when the quad's circle misses the target.
+    const float radius = std::hypot(w, h) / 2;
+    if (centre.x + radius < 0 || centre.y + radius < 0 || centre.x - radius > pixels_.width ||
+        centre.y - radius > pixels_.height)
+        return true;
+    int flip = ux * vy - uy * vx < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;  // a mirrored quad
+    float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
+    if (u0 > u1) std::swap(u0, u1), flip ^= SDL_FLIP_HORIZONTAL;
+    if (v0 > v1) std::swap(v0, v1), flip ^= SDL_FLIP_VERTICAL;
+    SDL_Rect src = sourceRect(tex, u0, v0, u1, v1);
+    if (src.w <= 0 || src.h <= 0) return true;
+    const SDL_FRect dst{snap(centre.x - w / 2), snap(centre.y - h / 2), w, h};
+    const double angle = std::atan2(double(uy), double(ux)) * 180.0 / M_PI;
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    bool ok = SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip)) == 0;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return ok;
+}
+
+bool SoftwareRenderer::drawAxisAligned(const DeviceTexture* device, const float uv[4], SDL_FPoint topLeft,
+                                       SDL_FPoint bottomRight, SDL_Color color) {
     // A quad that is neither rotated nor skewed goes through the blitter, far
     // cheaper than the triangle rasteriser for large pictures.
     int flip = SDL_FLIP_NONE;
@@ -126,24 +194,29 @@ bool SoftwareRenderer::drawAxisAligned(SDL_Texture* tex, const float uv[4], SDL_
     seen.h = std::min(dst.y + dst.h, pixels_.height) - seen.y;
     if (!(seen.w > 0) || !(seen.h > 0)) return true;
     bool crossesEdge = seen.w != dst.w || seen.h != dst.h || seen.x != dst.x || seen.y != dst.y;
-    if (!tex) {
+    if (!device) {
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         return SDL_RenderFillRectF(renderer_, &seen) == 0;
     }
     if (u0 > u1) std::swap(u0, u1), flip ^= SDL_FLIP_HORIZONTAL;
     if (v0 > v1) std::swap(v0, v1), flip ^= SDL_FLIP_VERTICAL;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    SDL_Rect src{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), int(std::lround((u1 - u0) * tw)),
-                 int(std::lround((v1 - v0) * th))};
+    SDL_Texture* tex = device->texture;
+    SDL_Rect src = sourceRect(tex, u0, v0, u1, v1);
     if (src.w <= 0 || src.h <= 0) return true;
-    if (crossesEdge && (float(src.w) != dst.w || float(src.h) != dst.h))
-        return blitVisibleTexels(tex, src, dst, seen, SDL_RendererFlip(flip), color);
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    bool ok = SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip)) == 0;
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    // An opaque picture at full opacity covers what is under it: a plain copy.
+    const bool copy = fastPaths_ && device->opaque && color.a == 255;
+    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    bool ok;
+    if (crossesEdge && (float(src.w) != dst.w || float(src.h) != dst.h)) {
+        ok = blitVisibleTexels(tex, src, dst, seen, SDL_RendererFlip(flip), color);
+    } else {
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        ok = SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip)) == 0;
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return ok;
 }
 
@@ -200,7 +273,7 @@ bool SoftwareRenderer::blitVisibleTexels(SDL_Texture* tex, const SDL_Rect& src, 
 void SoftwareRenderer::drawTexture(Texture* texture, const Rect& src, const Size& size, const Affine& world,
                                    Color3B color, uint8_t alpha, bool flipX, bool flipY) {
     if (!renderer_ || !texture || alpha == 0 || !(size.width > 0) || !(size.height > 0)) return;
-    SDL_Texture* dev = deviceTexture(texture);
+    const DeviceTexture* dev = deviceTexture(texture);
     if (!dev) return;
     float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     if (!(tw > 0) || !(th > 0)) return;

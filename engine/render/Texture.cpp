@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -13,8 +15,13 @@ namespace engine {
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& path) {
     if (!surface) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
+    // A picture decoded as RGBA already is kept as it is (no second copy),
+    // unless its pixels belong to someone else.
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32 || (surface->flags & SDL_PREALLOC)) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+    }
     if (!rgba) return nullptr;
     Texture* t = new (std::nothrow) Texture();
     if (!t) {
@@ -61,42 +68,117 @@ void Texture::removeDestroyHook(const void* owner) {
                  hooks_.end());
 }
 
+namespace {
+
+FileStamp stampOf(const std::string& path) {
+    struct stat st {};
+    FileStamp f;
+    if (::stat(path.c_str(), &st) != 0) return f;
+    f.device = static_cast<unsigned long long>(st.st_dev);
+    f.inode = static_cast<unsigned long long>(st.st_ino);
+    f.size = static_cast<unsigned long long>(st.st_size);
+    f.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+    f.modifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+    return f;
+}
+
+size_t pixelBytes(const Texture* t) { return size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4; }
+
+}  // namespace
+
 TextureCache::TextureCache() = default;
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+    purgedLimit_ = 0;
+    trimPurged();
+}
 
 Texture* TextureCache::addImage(const std::string& file) {
     auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.texture;
+    }
     std::string path = findAssetPath(file);
     if (path.empty()) {
         logf(LogPriority::Error, "engine", "picture '%s' could not be loaded: no such file", file.c_str());
         return nullptr;
     }
+    FileStamp stamp = stampOf(path);
+    if (auto p = purged_.find(file); p != purged_.end()) {
+        Entry back = p->second;
+        bool same = back.stamp == stamp && back.texture->getPath() == path;
+        if (same) back.texture->retain();  // across dropPurged's release
+        dropPurged(p);
+        if (same) {
+            back.lastUse = ++uses_;
+            textures_[file] = back;
+            return back.texture;
+        }
+    }
     Texture* t = Texture::createWithFile(path);
     if (!t) return nullptr;
+    ++decodes_;
     t->retain();
-    textures_[file] = t;
+    textures_[file] = {t, stamp, ++uses_};
+    trimUnheld();
     return t;
+}
+
+void TextureCache::trimUnheld() {
+    // Held by the cache alone: its own reference (the autorelease pool may
+    // still hold the creator's for a new one, which a node then takes over).
+    size_t unheld = 0;
+    for (const auto& [name, e] : textures_)
+        if (e.texture->referenceCount() == 1) unheld += pixelBytes(e.texture);
+    if (unheld <= kMaxUnheldBytes) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.texture->referenceCount() == 1) {
+            it->second.texture->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
 }
 
 void TextureCache::removeAllTextures() {
-    auto old = std::move(textures_);
+    for (auto& [name, e] : textures_) {
+        if (auto old = purged_.find(name); old != purged_.end()) dropPurged(old);
+        purged_.emplace(name, e);
+        purgedBytes_ += pixelBytes(e.texture);
+    }
     textures_.clear();
-    for (auto& [name, t] : old) t->release();
 }
 
 void TextureCache::removeTextureForKey(const std::string& file) {
     auto it = textures_.find(file);
     if (it == textures_.end()) return;
-    Texture* t = it->second;
+    Texture* t = it->second.texture;
     textures_.erase(it);
     t->release();
+}
+
+void TextureCache::dropPurged(std::map<std::string, Entry>::iterator it) {
+    purgedBytes_ -= pixelBytes(it->second.texture);
+    Texture* t = it->second.texture;
+    purged_.erase(it);
+    t->release();
+}
+
+void TextureCache::trimPurged() {
+    while (purgedBytes_ > purgedLimit_ && !purged_.empty()) {
+        auto oldest = purged_.begin();
+        for (auto it = purged_.begin(); it != purged_.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        dropPurged(oldest);
+    }
 }
 
 }  // namespace engine

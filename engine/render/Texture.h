@@ -17,8 +17,9 @@ namespace engine {
 /// cache forgets stays valid while something still draws it.
 class Texture : public Ref {
 public:
-    /// Takes ownership of `surface` (converted to RGBA32 if needed); null on
-    /// failure. The texture is autoreleased.
+    /// Takes ownership of `surface` (kept when it is RGBA32 with pixels of its
+    /// own, else converted to RGBA32 and freed); null on failure. The texture
+    /// is autoreleased.
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& path);
     /// Loads `path` as given (no search paths) with SDL2_image; null (and one
     /// log line naming the file) when it cannot be read or decoded.
@@ -47,9 +48,31 @@ private:
     std::vector<std::pair<const void*, std::function<void(Texture*)>>> hooks_;
 };
 
+/// Which version of a file a picture was decoded from.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 /// The cache of pictures loaded by file name (a Context service).
+///
+/// A purge (removeAllTextures) forgets every picture, but keeps the decoded
+/// pictures aside: one asked for again whose file has not changed comes back
+/// without being decoded again, so a scene that purges in its build step and
+/// then loads pictures seen before costs no decoding. What is kept aside is
+/// bounded: after each frame (the director calls trimPurged) the pictures
+/// purged and not asked for again are let go, least recently used first,
+/// until they take at most purgedLimit() bytes of pixels; a picture let go is
+/// freed once no node holds it.
 class TextureCache {
 public:
+    /// Pixel bytes (4 a pixel) of purged pictures kept for a quick return.
+    static constexpr size_t kDefaultPurgedLimit = 48u * 1024 * 1024;
+    /// Pixel bytes the cache may keep for pictures no node holds before a
+    /// purge: past it addImage lets them go.
+    static constexpr size_t kMaxUnheldBytes = 64u * 1024 * 1024;
+
     TextureCache();
     ~TextureCache();
     /// The picture `file` (a bare name goes through the search paths, an
@@ -61,14 +84,38 @@ public:
     /// The cached picture of `file`, or null; never loads.
     Texture* getTextureForKey(const std::string& file) const;
     /// Forgets every picture; textures still in use stay valid, and the next
-    /// addImage reads the file again (so a rewritten file shows its new content).
+    /// addImage reads the file again when it changed (so a rewritten file shows
+    /// its new content); an unchanged one comes back undecoded (see the top).
     void removeAllTextures();
-    /// Forgets one picture (same rules as removeAllTextures).
+    /// Forgets one picture, for good (a later addImage decodes it again).
     void removeTextureForKey(const std::string& file);
+    /// Lets go of purged pictures, least recently used first, until they take
+    /// at most purgedLimit() bytes.
+    void trimPurged();
+    void setPurgedLimit(size_t bytes) { purgedLimit_ = bytes; }
+    size_t purgedLimit() const { return purgedLimit_; }
     size_t size() const { return textures_.size(); }
+    /// Pictures purged and still kept for a quick return, and their bytes.
+    size_t purgedCount() const { return purged_.size(); }
+    size_t purgedBytes() const { return purgedBytes_; }
+    /// Pictures decoded from files so far.
+    size_t decodeCount() const { return decodes_; }
 
 private:
-    std::map<std::string, Texture*> textures_;  // retained
+    struct Entry {
+        Texture* texture;  // retained
+        FileStamp stamp;
+        unsigned long long lastUse = 0;
+    };
+    void trimUnheld();
+    void dropPurged(std::map<std::string, Entry>::iterator it);
+
+    std::map<std::string, Entry> textures_;
+    std::map<std::string, Entry> purged_;
+    size_t purgedBytes_ = 0;
+    size_t purgedLimit_ = kDefaultPurgedLimit;
+    unsigned long long uses_ = 0;
+    size_t decodes_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/action/Scheduler.h"
 #include "engine/base/Context.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -165,10 +166,13 @@ void Director::tick(float dt) {
     startPendingChange();
     if (animating_) drawFrame();
     AutoreleasePool::current().drain();
+    // Pictures purged and not taken back stay within their bound.
+    if (ctx)
+        if (auto* textures = ctx->findService<TextureCache>()) textures->trimPurged();
 }
 
 void Director::drawFrame() {
-    if (!renderer_) return;
+    if (!renderer_ || !renderer_->wantsFrame()) return;
     renderer_->beginFrame();
     auto drawTree = [&](Scene* s) {
         if (!s) return;

@@ -18,7 +18,7 @@ bool parseSize(const std::string& text, engine::Size& size) {
 bool parseSeconds(const std::string& text, double& seconds) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || !end || *end != '\0' || !std::isfinite(v) || v < 0 || v >= 1e7) return false;
+    if (text.empty() || !end || *end != '\0' || !std::isfinite(v) || v < 0 || v >= kMaxSeconds) return false;
     seconds = v;
     return true;
 }

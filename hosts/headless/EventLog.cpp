@@ -95,12 +95,20 @@ void EventLog::record(Event event) {
         std::fflush(out_);
     }
     if (observer_) observer_(event);
+    if (limit_ == 0) return;
+    if (events_.size() >= limit_) events_.pop_front();
     events_.push_back(std::move(event));
+}
+
+void EventLog::setMemoryLimit(size_t count) {
+    std::lock_guard<std::mutex> l(mutex_);
+    limit_ = count;
+    while (events_.size() > limit_) events_.pop_front();
 }
 
 std::vector<Event> EventLog::events() const {
     std::lock_guard<std::mutex> l(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 std::vector<Event> EventLog::events(const std::string& kind) const {

@@ -7,7 +7,9 @@
 // settings and log lines); lines are written whole, in the order recorded.
 #include <jansson.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -58,6 +60,10 @@ public:
     /// Every recorded event is also written as a line to `out` (not owned; null:
     /// keep in memory only) and flushed.
     void setOutput(FILE* out) { std::lock_guard<std::mutex> l(mutex_); out_ = out; }
+    /// Keeps at most `count` of the latest events in memory (older ones are
+    /// dropped as new ones come; what goes to the output is every event).
+    /// Default: all of them.
+    void setMemoryLimit(size_t count);
     /// Calls `observer` with every event as it is recorded (under the log's lock).
     void setObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
 
@@ -68,7 +74,7 @@ public:
     /// Stamps `event` with the current time and records it.
     void record(Event event);
 
-    /// A copy of the events so far, in order.
+    /// A copy of the events kept, in order.
     std::vector<Event> events() const;
     /// The events of one kind, in order.
     std::vector<Event> events(const std::string& kind) const;
@@ -80,7 +86,8 @@ private:
     FILE* out_ = nullptr;
     std::function<void(const Event&)> observer_;
     double time_ = 0;
-    std::vector<Event> events_;
+    size_t limit_ = SIZE_MAX;
+    std::deque<Event> events_;
 };
 
 }  // namespace headless

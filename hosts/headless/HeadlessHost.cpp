@@ -32,22 +32,32 @@ namespace fs = std::filesystem;
 
 // The software renderer, telling the host how many of the game's screen
 // captures each frame served (the capture service reports to the game only).
+// It draws only the frames `wanted` asks for, and remembers which director
+// frame it drew last.
 class HostRenderer : public engine::SoftwareRenderer {
 public:
-    HostRenderer(engine::Size pixels, EventLog& log) : SoftwareRenderer(pixels), log_(log) {}
+    HostRenderer(engine::Size pixels, EventLog& log, std::function<bool()> wanted)
+        : SoftwareRenderer(pixels), log_(log), wanted_(std::move(wanted)) {}
+    bool wantsFrame() override { return wanted_(); }
     void endFrame() override {
         size_t asked = 0;
-        if (engine::Context* c = engine::Context::current())
+        engine::Context* c = engine::Context::current();
+        if (c)
             if (auto* cap = c->findService<engine::ScreenCapture>()) asked = cap->pendingCount();
         SoftwareRenderer::endFrame();
         ++frames_;
+        drawnAt_ = c ? c->director().getFrameCount() : 0;
         if (asked) log_.record(Event("capture").set("by", "game").setInteger("requests", static_cast<long long>(asked)));
     }
     unsigned long long frames() const { return frames_; }
+    /// The director frame the last drawing showed.
+    uint64_t drawnAt() const { return drawnAt_; }
 
 private:
     EventLog& log_;
+    std::function<bool()> wanted_;
     unsigned long long frames_ = 0;
+    uint64_t drawnAt_ = 0;
 };
 
 namespace {
@@ -215,7 +225,7 @@ void HeadlessHost::installServices() {
     engine::Director& d = c.director();
     d.setScreenSize(options_.screen);
     d.setOpenGLView(engine::GLView::createWithFrameSize("headless", options_.screen));
-    renderer_ = std::make_unique<HostRenderer>(options_.screen, log_);
+    renderer_ = std::make_unique<HostRenderer>(options_.screen, log_, [this] { return frameWanted(); });
     if (options_.draw) d.setRenderer(renderer_.get());
 }
 
@@ -299,15 +309,29 @@ void HeadlessHost::afterFrame() {
     const auto& failed = java().failedLookups();
     for (; failedLookupsSeen_ < failed.size(); ++failedLookupsSeen_)
         log_.record(Event("java-missing").set("lookup", failed[failedLookupsSeen_]));
+    if (!options_.keepRecords) {
+        java().clearLog();
+        failedLookupsSeen_ = 0;
+        audio().clearEvents();
+    }
 }
 
 void HeadlessHost::pinClock() {
     if (context_) context_->service<engine::Clock>().setFixedTime(static_cast<time_t>(clockBase_ + std::floor(time_)));
 }
 
+bool HeadlessHost::periodicFrameDue() const {
+    return !options_.frameDir.empty() && options_.frameEvery > 0 && time_ >= nextFrameAt_ - 1e-6;
+}
+
+bool HeadlessHost::frameWanted() const {
+    if (forceDraw_ || options_.drawEveryFrame || periodicFrameDue()) return true;
+    auto* capture = context_ ? context_->findService<engine::ScreenCapture>() : nullptr;
+    return capture && capture->pendingCount() > 0;
+}
+
 void HeadlessHost::writePeriodicFrame() {
-    if (options_.frameDir.empty() || options_.frameEvery <= 0) return;
-    if (time_ < nextFrameAt_ - 1e-6) return;
+    if (!periodicFrameDue()) return;
     nextFrameAt_ += options_.frameEvery;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%05d.png", ++framesWritten_);
@@ -510,9 +534,15 @@ engine::InProcessJavaSide& HeadlessHost::java() const {
 
 engine::Image HeadlessHost::frame() {
     if (!renderer_ || !options_.draw) return {};
-    if (renderer_->frames() == 0 && context_) context_->director().drawFrame();
+    if (context_ && (renderer_->frames() == 0 || renderer_->drawnAt() != context_->director().getFrameCount())) {
+        forceDraw_ = true;
+        context_->director().drawFrame();
+        forceDraw_ = false;
+    }
     return renderer_->readPixels();
 }
+
+unsigned long long HeadlessHost::framesDrawn() const { return renderer_ ? renderer_->frames() : 0; }
 
 bool HeadlessHost::saveFrame(const std::string& path) {
     engine::Image image = frame();

@@ -63,7 +63,6 @@ class SoftwareRenderer;
 namespace headless {
 
 class HostRenderer;
-
 struct HostOptions {
     /// Screen pixels.
     engine::Size screen{960, 640};
@@ -82,9 +81,20 @@ struct HostOptions {
     FILE* output = nullptr;
     /// Log lines also reach the standard error stream.
     bool echoLog = false;
-    /// Draw every frame. Off: nothing is drawn (much faster), so frame() is
-    /// empty and every screen capture, the game's too, fails.
+    /// Frames can be drawn. Then a frame is drawn only when something needs
+    /// it: a screen capture of the game waiting, a periodic frame file due,
+    /// frame() or capture() (which draw the current state when it was not
+    /// drawn yet). Off: nothing is ever drawn, so frame() is empty and every
+    /// screen capture, the game's too, fails.
     bool draw = true;
+    /// Draw every frame (with `draw`), as a screen would. The game runs the
+    /// same either way; only the time spent differs.
+    bool drawEveryFrame = false;
+    /// Keep the records of the recording audio back end and of the Java side
+    /// (audio().events(), java().calls()) for the whole launch, as tests read
+    /// them. Off: they are emptied after every frame, once the host has turned
+    /// them into events, so a long run's memory stays flat.
+    bool keepRecords = true;
     /// Folder for a PNG of the frame every `frameEvery` seconds ("" : none).
     std::string frameDir;
     double frameEvery = 1.0;
@@ -212,8 +222,11 @@ public:
     /// clearSoundsHeard() (or since the host was made), each once.
     const std::set<std::string>& soundsHeard() const { return soundsHeard_; }
     void clearSoundsHeard() { soundsHeard_.clear(); }
-    /// The last frame drawn (drawn now when none was yet).
+    /// The current frame: drawn now unless the last drawing already shows
+    /// this director frame. Empty when the host does not draw.
     engine::Image frame();
+    /// Frames the renderer has drawn so far in this launch.
+    unsigned long long framesDrawn() const;
     /// Writes the last frame as a PNG; records a "capture" event ("ok", and
     /// "error" with the reason when the whole file could not be written).
     bool capture(const std::string& path);
@@ -238,6 +251,8 @@ private:
     void sendTouch(int phase, engine::Vec2 design);
     void pinClock();
     void writePeriodicFrame();
+    bool frameWanted() const;
+    bool periodicFrameDue() const;
     bool saveFrame(const std::string& path);
 
     HostOptions options_;
@@ -254,6 +269,7 @@ private:
     long long clockBase_ = 0;  // seconds since the epoch at run time 0
     double nextFrameAt_ = 0;
     int framesWritten_ = 0;
+    bool forceDraw_ = false;
     bool fingerDown_ = false;
     engine::Vec2 finger_;
     std::set<std::string> soundsHeard_;

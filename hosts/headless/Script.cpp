@@ -1,13 +1,22 @@
 #include "hosts/headless/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+
+#include "hosts/headless/CommandLine.h"
 
 namespace headless {
 namespace {
 
-// How the words after a verb read: n number, u number >= 0, i integer,
+// How the words after a verb read: n number, u number >= 0, s seconds
+// (0 or more, below kMaxSeconds), i integer,
 // w word, r the rest of the line as written (required), t the rest of the
 // line before a comment (required), ? the rest is optional,
 // + one or more of the previous kind.
@@ -18,15 +27,15 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"wait", Op::Wait, "u"},
+    {"wait", Op::Wait, "s"},
     {"tap", Op::Tap, "nn"},
     {"press", Op::Press, "nn"},
     {"move", Op::Move, "nn"},
     {"release", Op::Release, "?nn"},
     {"cancel", Op::Cancel, "nn"},
-    {"drag", Op::Drag, "nnnnu"},
+    {"drag", Op::Drag, "nnnns"},
     {"tap-node", Op::TapNode, "w"},
-    {"drag-node", Op::DragNode, "wwu"},
+    {"drag-node", Op::DragNode, "wws"},
     {"key", Op::KeyBack, "w"},
     {"message", Op::Message, "r"},
     {"java", Op::Java, "ww"},
@@ -42,11 +51,11 @@ constexpr Verb kVerbs[] = {
     {"expect scene", Op::ExpectScene, "w"},
     {"expect setting", Op::ExpectSetting, "wt"},
     {"expect node", Op::ExpectNode, "ww?t"},
-    {"until scene", Op::UntilScene, "w?u"},
+    {"until scene", Op::UntilScene, "w?s"},
     {"dump", Op::Dump, ""},
     {"press-node", Op::PressNode, "w"},
-    {"move-node", Op::MoveNode, "w?u"},
-    {"rub", Op::Rub, "u?u"},
+    {"move-node", Op::MoveNode, "w?s"},
+    {"rub", Op::Rub, "s?u"},
     {"release-here", Op::ReleaseHere, ""},
     {"expect sound", Op::ExpectSound, "w"},
     {"expect no sound", Op::ExpectNoSound, "w"},
@@ -116,6 +125,10 @@ private:
     size_t pos_ = 0;
 };
 
+// A word quoted in an error message; words are cut shorter than lines.
+constexpr size_t kMaxWordQuote = 40;
+std::string q(const std::string& word) { return "'" + quoted(word, kMaxWordQuote) + "'"; }
+
 bool parseNumber(const std::string& w, double& out) {
     if (w.empty()) return false;
     char* end = nullptr;
@@ -171,11 +184,12 @@ std::string readShape(const Verb& verb, Cursor& cur, Command& cmd) {
             if (kind == 'w') {
                 cmd.words.push_back(w);
             } else if (kind == 'i') {
-                if (!parseInteger(w, value)) return "'" + w + "' is not an integer";
+                if (!parseInteger(w, value)) return q(w) + " is not an integer";
                 cmd.numbers.push_back(value);
             } else {
-                if (!parseNumber(w, value)) return "'" + w + "' is not a number";
-                if (kind == 'u' && value < 0) return "'" + w + "' must not be negative";
+                if (!parseNumber(w, value)) return q(w) + " is not a number";
+                if ((kind == 'u' || kind == 's') && value < 0) return q(w) + " must not be negative";
+                if (kind == 's' && value >= kMaxSeconds) return q(w) + " seconds is too long (at most 9999999)";
                 cmd.numbers.push_back(value);
             }
             ++count;
@@ -184,7 +198,7 @@ std::string readShape(const Verb& verb, Cursor& cur, Command& cmd) {
         if (count == 0 && !optional) return "missing argument";
         if (many) ++p;
     }
-    if (!cur.atEnd()) return "unexpected '" + cur.word() + "'";
+    if (!cur.atEnd()) return "unexpected " + q(cur.word());
     return {};
 }
 
@@ -195,14 +209,14 @@ std::string checkNodeExpectation(Command& cmd) {
     const NodeCheckName* check = nullptr;
     for (const NodeCheckName& c : kNodeChecks)
         if (what == c.name) check = &c;
-    if (!check) return "expected visible or hidden (or opacity, scale, at), got '" + what + "'";
+    if (!check) return "expected visible or hidden (or opacity, scale, at), got " + q(what);
     cmd.check = check->check;
     Cursor cur(cmd.text);
     auto number = [&](double& out, bool nonNegative) -> std::string {
         std::string w = cur.word();
         if (w.empty()) return "missing argument";
-        if (!parseNumber(w, out)) return "'" + w + "' is not a number";
-        if (nonNegative && out < 0) return "'" + w + "' must not be negative";
+        if (!parseNumber(w, out)) return q(w) + " is not a number";
+        if (nonNegative && out < 0) return q(w) + " must not be negative";
         return {};
     };
     double value = 0;
@@ -217,7 +231,7 @@ std::string checkNodeExpectation(Command& cmd) {
         const CompareName* compare = nullptr;
         for (const CompareName& c : kCompares)
             if (op == c.name) compare = &c;
-        if (!compare) return "'" + op + "' is not one of = < > <= >=";
+        if (!compare) return q(op) + " is not one of = < > <= >=";
         cmd.compare = compare->compare;
         cmd.words.push_back(op);
         if (!(problem = number(value, false)).empty()) return problem;
@@ -235,7 +249,7 @@ std::string checkNodeExpectation(Command& cmd) {
         }
         break;
     }
-    if (!cur.atEnd()) return "unexpected '" + cur.word() + "'";
+    if (!cur.atEnd()) return "unexpected " + q(cur.word());
     cmd.text.clear();
     return {};
 }
@@ -244,18 +258,18 @@ std::string checkNodeExpectation(Command& cmd) {
 std::string checkWords(Command& cmd) {
     switch (cmd.op) {
     case Op::KeyBack:
-        return cmd.words[0] == "back" ? "" : "unknown key '" + cmd.words[0] + "' (only back)";
+        return cmd.words[0] == "back" ? "" : "unknown key " + q(cmd.words[0]) + " (only back)";
     case Op::Http: {
         double status = 0;
         if (cmd.words[0] == "none") return {};
         if (!parseInteger(cmd.words[0], status) || status < 0)
-            return "'" + cmd.words[0] + "' is neither a status code nor none";
+            return q(cmd.words[0]) + " is neither a status code nor none";
         cmd.numbers.push_back(status);
         return {};
     }
     case Op::Date: {
         double y, m, d;
-        if (!parseDate(cmd.words[0], y, m, d)) return "'" + cmd.words[0] + "' is not a date YYYY-MM-DD";
+        if (!parseDate(cmd.words[0], y, m, d)) return q(cmd.words[0]) + " is not a date YYYY-MM-DD";
         cmd.numbers = {y, m, d};
         return {};
     }
@@ -263,7 +277,7 @@ std::string checkWords(Command& cmd) {
         const std::string& v = cmd.words[1];
         double value = 0;
         if (v == "true" || v == "false") return {};
-        if (!parseInteger(v, value)) return "'" + v + "' is neither true, false nor an integer";
+        if (!parseInteger(v, value)) return q(v) + " is neither true, false nor an integer";
         cmd.numbers.push_back(value);
         return {};
     }
@@ -274,7 +288,7 @@ std::string checkWords(Command& cmd) {
     case Op::ExpectNode: return checkNodeExpectation(cmd);
     case Op::ExpectGate:
         return cmd.words[0] == "open" || cmd.words[0] == "closed" ? ""
-                                                                  : "expected open or closed, got '" + cmd.words[0] + "'";
+                                                                  : "expected open or closed, got " + q(cmd.words[0]);
     default:
         return {};
     }
@@ -288,12 +302,55 @@ const char* opName(Op op) {
     return "?";
 }
 
+std::string quoted(const std::string& text, size_t max) {
+    if (text.size() <= max) return text;
+    size_t cut = max;
+    // Not inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
+namespace {
+
+enum class LineRead { Line, End, TooLong };
+
+// One line without its newline, at most kMaxLineBytes; a longer one is not
+// read further. `budget` is what the script may still hold.
+LineRead readLine(std::streambuf& in, std::string& line, size_t& budget) {
+    line.clear();
+    using Traits = std::streambuf::traits_type;
+    for (Traits::int_type c = in.sbumpc();; c = in.sbumpc()) {
+        if (c == Traits::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+        if (budget == 0) return LineRead::TooLong;
+        --budget;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() >= kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(Traits::to_char_type(c));
+    }
+}
+
+}  // namespace
+
 Script parseScript(std::istream& in) {
     Script script;
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    size_t budget = kMaxScriptBytes;
+    std::streambuf* buffer = in.rdbuf();
+    while (buffer) {
+        LineRead read = readLine(*buffer, line, budget);
+        if (read == LineRead::End) break;
         ++number;
+        if (read == LineRead::TooLong) {
+            std::string why = budget == 0 ? "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes"
+                                          : "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
+            script.errors.push_back({number, why + "; nothing after it was read", quoted(line)});
+            break;
+        }
+        if (line.find('\0') != std::string::npos) {
+            script.errors.push_back({number, "a NUL byte in the line", quoted(line)});
+            continue;
+        }
         Cursor cur(line);
         if (cur.atEnd()) continue;
         std::string name = cur.word();
@@ -302,24 +359,24 @@ Script parseScript(std::istream& in) {
             if (name == "expect" && what == "no")
                 if (std::string third = cur.word(); !third.empty()) what += " " + third;
             if (what.empty()) {
-                script.errors.push_back({number, "'" + name + "' needs what to wait for or check", line});
+                script.errors.push_back({number, q(name) + " needs what to wait for or check", quoted(line)});
                 continue;
             }
             name += " " + what;
         }
         const Verb* verb = findVerb(name);
         if (!verb) {
-            script.errors.push_back({number, "unknown command '" + name + "'", line});
+            script.errors.push_back({number, "unknown command " + q(name), quoted(line)});
             continue;
         }
         Command cmd;
         cmd.line = number;
         cmd.op = verb->op;
-        cmd.source = line;
+        cmd.source = quoted(line);
         std::string problem = readShape(*verb, cur, cmd);
         if (problem.empty()) problem = checkWords(cmd);
         if (!problem.empty()) {
-            script.errors.push_back({number, std::string(verb->name) + ": " + problem, line});
+            script.errors.push_back({number, std::string(verb->name) + ": " + problem, quoted(line)});
             continue;
         }
         script.commands.push_back(std::move(cmd));
@@ -330,6 +387,39 @@ Script parseScript(std::istream& in) {
 Script parseScript(const std::string& text) {
     std::istringstream in(text);
     return parseScript(in);
+}
+
+Script loadScript(const std::string& path) {
+    std::string name = "'" + quoted(path) + "'";
+    auto refused = [](const std::string& why) {
+        Script script;
+        script.errors.push_back({0, why, ""});
+        return script;
+    };
+    // Non-blocking, so that a pipe without a writer cannot hold the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refused("cannot read the script " + name + ": " + std::strerror(errno));
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = "cannot read the script " + name + ": " + std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = "cannot read the script " + name + ": not a regular file";
+    else if (static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes)
+        why = "cannot read the script " + name + ": longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+    std::string text;
+    while (why.empty()) {
+        char chunk[65536];
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) why = "cannot read the script " + name + ": " + std::strerror(errno);
+        if (got <= 0) break;
+        text.append(chunk, static_cast<size_t>(got));
+        if (text.size() > kMaxScriptBytes) break;  // grown since: the parser refuses the rest
+    }
+    ::close(fd);
+    if (!why.empty()) return refused(why);
+    return parseScript(text);
 }
 
 }  // namespace headless

@@ -8,7 +8,7 @@
 // the line before a comment, inner blanks included.
 //
 // Points are design coordinates (960 x 640, origin bottom left); times are
-// seconds. Time moves only by frames of the director's interval: `wait` runs
+// seconds, below kMaxSeconds (as --seconds). Time moves only by frames of the director's interval: `wait` runs
 // whole frames until S seconds have passed (rounding up), and each touch, key
 // or message command ends with the frame that delivers it (a tap takes two).
 // The commands:
@@ -95,10 +95,29 @@ struct Script {
     std::vector<ScriptError> errors;  // empty when every line parsed
 };
 
+/// The longest line a script may have, bytes (newline excluded).
+inline constexpr size_t kMaxLineBytes = 16 * 1024;
+/// The most a script may hold, bytes.
+inline constexpr size_t kMaxScriptBytes = 1024 * 1024;
+/// How much of a line or of a word an error report quotes, bytes; longer
+/// ones are cut and end with "...".
+inline constexpr size_t kMaxQuoteBytes = 200;
+
 /// Parses a whole script. Never throws: every bad line yields one error with
-/// its line number, and the lines around it still parse.
+/// its line number, and the lines around it still parse. A line holding a NUL
+/// byte is an error. A line longer than kMaxLineBytes, or a script longer
+/// than kMaxScriptBytes, ends the reading there with one error for that line:
+/// nothing more is read, so an endless input is refused too.
 Script parseScript(std::istream& in);
 Script parseScript(const std::string& text);
+
+/// Reads and parses the script file at `path`. Only a regular file (after
+/// links) is read: a folder, a device or a pipe is refused with an error of
+/// line 0, as is a file that cannot be opened or is over kMaxScriptBytes.
+Script loadScript(const std::string& path);
+
+/// `text` cut to `max` bytes (then "..." after it), for reports.
+std::string quoted(const std::string& text, size_t max = kMaxQuoteBytes);
 
 /// The verb that starts a command of `op` ("tap", "expect scene"...).
 const char* opName(Op op);

@@ -5,7 +5,6 @@
 // a script line was bad or the app did not start, 2 for bad options.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -28,6 +27,9 @@ int usage(const std::string& problem) {
 }
 
 using headless::parseSeconds;
+
+// Events a command-line run keeps in memory (the latest).
+constexpr size_t kEventsKept = 256;
 using headless::parseSize;
 
 bool parseSeed(const char* text, uint64_t& out) {
@@ -41,6 +43,7 @@ bool parseSeed(const char* text, uint64_t& out) {
 int main(int argc, char** argv) {
     headless::HostOptions options;
     options.output = stdout;
+    options.keepRecords = false;  // nothing reads them back: memory stays flat
     std::string scriptPath;
     double seconds = 0;
     bool haveSeconds = false;
@@ -92,19 +95,10 @@ int main(int argc, char** argv) {
     if (haveMonkey) options.output = nullptr;  // it prints its summary or its fault
 
     headless::Script script;
-    if (!scriptPath.empty()) {
-        std::ifstream file;
-        std::istream* in = &std::cin;
-        if (scriptPath != "-") {
-            file.open(scriptPath);
-            in = &file;
-        }
-        if (!*in) {
-            script.errors.push_back({0, "cannot read the script '" + scriptPath + "'", ""});
-        } else {
-            script = headless::parseScript(*in);
-        }
-    }
+    if (scriptPath == "-")
+        script = headless::parseScript(std::cin);
+    else if (!scriptPath.empty())
+        script = headless::loadScript(scriptPath);
     if (haveSeconds) {
         headless::Command run;
         run.op = headless::Op::Wait;
@@ -114,6 +108,9 @@ int main(int argc, char** argv) {
     }
 
     headless::HeadlessHost host(options);
+    // Every event goes to the output as it happens; the run itself reads none
+    // back, so memory stays flat over a long run.
+    host.events().setMemoryLimit(kEventsKept);
     headless::ScriptRunner runner(host);
     // A script that does not parse is reported without starting the app.
     if (!script.errors.empty()) return runner.run(script);

@@ -36,15 +36,17 @@ void SceneFrame::updateTexture(int category, const std::string& path, engine::Sp
     playEffect("applyItem.mp3", false);
     if (trail) {
         engine::RefPtr<engine::ParticleSystem> keepBurst = burst;
+        bool stopsOnArrival = trailStopsOnArrival();
         trail->runAction(engine::Sequence::create({
             engine::MoveTo::create(kFlightSeconds, to),
-            engine::CallFunc::create([trail, keepBurst] {
-                trail->stopSystem();
+            engine::CallFunc::create([trail, keepBurst, stopsOnArrival] {
+                if (stopsOnArrival) trail->stopSystem();
                 if (keepBurst) keepBurst->resetSystem();
             }),
             engine::DelayTime::create(kBurstSeconds),
-            engine::CallFunc::create([keepBurst] {
+            engine::CallFunc::create([trail, keepBurst, stopsOnArrival] {
                 if (keepBurst) keepBurst->stopSystem();
+                if (!stopsOnArrival) trail->stopSystem();
             }),
         }));
     }

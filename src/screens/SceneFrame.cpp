@@ -39,7 +39,8 @@ int handOverInRange(HandOverRead read, int stored) {
         case HandOverRead::Patient:
             return stored >= 1 && stored <= 3 ? stored : 1;
         case HandOverRead::PatientOrDoctor:
-            return stored >= 0 && stored <= 3 ? stored : 1;
+            // Nobody chosen yet: the doctor (area 1), a silent first turn (areas 2 to 4).
+            return stored >= 0 && stored <= 3 ? stored : 0;
     }
     return 0;
 }

@@ -110,6 +110,7 @@ public:
     /// ("moveParticle") moving along in 0.7 s, the burst ("endScene") from the
     /// arrival for 1.0 s, "applyItem.mp3", the flight scales of the row, and the
     /// touch gate closed; on arrival applyItem(record). Flights may overlap.
+    /// The trail stops on arrival unless trailStopsOnArrival() says otherwise.
     void updateTexture(int category, const std::string& path, engine::Sprite* start, engine::Sprite* target,
                        int itemIndex);
     /// The capture flow, as the capture button starts it: touch gate closed,
@@ -194,6 +195,9 @@ protected:
     /// The capture flow hides (true) or shows again (false) the kind's own
     /// panels and buttons.
     virtual void setCaptureHidden(bool hidden) {}
+    /// Whether the item flight's trail stops when it arrives (true: the
+    /// default) or goes on with the arrival burst and stops with it 1.0 s later.
+    virtual bool trailStopsOnArrival() const { return true; }
 
     void setBusy(bool busy) { busy_ = busy; }
     void setReady(bool ready) { ready_ = ready; }

@@ -31,12 +31,13 @@ enum class NextButtonState {
 
 /// The hand-over value the build step reads into the frame, and the values it
 /// accepts. A stored value outside the range (an old or damaged store) is taken
-/// as 1, so nothing indexes past a per-patient table.
+/// as the first value of the range (1, or 0 where 0 is allowed), so nothing
+/// indexes past a per-patient table.
 enum class HandOverRead {
     None,
     Level,            // "level", default 0, kept as stored (0 treatment, else fracture care)
     Patient,          // "charS", 1..3 (default 0 is out of range, so 1)
-    PatientOrDoctor,  // "charS", 0..3 (0: no choice yet)
+    PatientOrDoctor,  // "charS", 0..3 (0: no choice yet; out of range: 0)
 };
 
 /// Scales of the flying item picture of the item flight.

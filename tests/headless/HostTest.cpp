@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <thread>
 
 #include "TestSceneHarness.h"
@@ -133,4 +134,42 @@ TEST(HostJavaThreadTest, MessagesAndSettingsArriveFromAnotherThread) {
     auto sets = game.events().events("set");
     ASSERT_FALSE(sets.empty());
     EXPECT_EQ(sets.back().text("key"), "promo");
+}
+
+// A long run keeps only the latest events in memory; the output still gets
+// every one of them, in order.
+TEST(EventLogTest, AMemoryLimitKeepsTheLatestEventsAndWritesEveryOne) {
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    headless::EventLog log;
+    log.setOutput(out);
+    log.setMemoryLimit(3);
+    for (int i = 0; i < 5; ++i) log.record(headless::Event("n").setInteger("i", i));
+    std::vector<double> kept;
+    for (const auto& e : log.events()) kept.push_back(e.number("i"));
+    EXPECT_EQ(kept, (std::vector<double>{2, 3, 4}));
+    log.setMemoryLimit(1);
+    EXPECT_EQ(log.size(), 1u);
+
+    std::rewind(out);
+    int lines = 0;
+    for (int c; (c = std::fgetc(out)) != EOF;) lines += c == '\n';
+    EXPECT_EQ(lines, 5);
+    std::fclose(out);
+}
+
+// Without kept records (the command line) the audio and Java records are
+// emptied after every frame, once they became events.
+TEST_F(TestSceneTest, WithoutKeptRecordsTheBackEndLogsStayEmptyAndTheEventsStillCome) {
+    headless::HostOptions options = testSceneOptions();
+    options.keepRecords = false;
+    start(options);
+    game->setJavaMissing("GetBannerHeight");
+    ASSERT_TRUE(game->relaunch());
+    ASSERT_TRUE(game->tapNode("bg/hut_0"));
+    EXPECT_TRUE(game->audio().events().empty());
+    EXPECT_TRUE(game->java().failedLookups().empty());
+    EXPECT_EQ(game->events().events("java-missing").size(), 1u);
+    EXPECT_EQ(game->soundsHeard().count("sounds/tap.mp3"), 1u);
+    EXPECT_FALSE(game->events().events("sound").empty());
 }

@@ -1,11 +1,37 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <map>
+#include <streambuf>
 
 #include "hosts/headless/Script.h"
+#include "tests/desktop/TempDir.h"
 
+using headless::kMaxLineBytes;
+using headless::kMaxQuoteBytes;
+using headless::kMaxScriptBytes;
 using headless::Op;
 using headless::parseScript;
+
+namespace {
+
+// An input that never ends: `pattern` over and over.
+class Endless : public std::streambuf {
+public:
+    explicit Endless(std::string pattern) : pattern_(std::move(pattern)) {}
+
+protected:
+    int_type underflow() override {
+        setg(pattern_.data(), pattern_.data(), pattern_.data() + pattern_.size());
+        return traits_type::to_int_type(pattern_[0]);
+    }
+
+private:
+    std::string pattern_;
+};
+
+}  // namespace
 
 // Every row is one line of a single script, so each error must carry its own
 // line number and the good lines around it must still parse.
@@ -68,6 +94,12 @@ TEST(ScriptParseTest, EachBadLineIsOneErrorWithItsLineNumber) {
         {"expect sound", "missing argument"},
         {"expect no sound", "missing argument"},
         {"expect no noise tap.mp3", "unknown command 'expect no noise'"},
+        // Waits and timeouts are bounded as --seconds is.
+        {"wait 1e9", "too long"},
+        {"wait 9999999.5", ""},
+        {"until scene MainMenu 1e300", "too long"},
+        {"drag 0 0 1 1 1e7", "too long"},
+        {"rub 1e7", "too long"},
     };
     std::string text;
     for (const Row& r : rows) text += std::string(r.line) + "\n";
@@ -112,4 +144,89 @@ TEST(ScriptParseTest, FreeTextRunsToTheEndOfTheLineAndCommentsEndTheRest) {
     EXPECT_EQ(c[5].numbers, std::vector<double>{2.5});
     EXPECT_EQ(c[6].numbers, (std::vector<double>{7, 0, 2147483647}));
     EXPECT_EQ(c[3].line, 4);
+}
+
+// Input a script cannot be trusted with: a NUL inside a line is an error of
+// that line; a line or a script over its bound ends the reading at that line,
+// so an endless input ends too; a long line is quoted once, cut.
+TEST(ScriptParseTest, BoundedInputEndsWithAnErrorAtItsLine) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int line;
+        const char* error;
+        size_t commands;
+    };
+    const std::string longLine(kMaxLineBytes + 1, 'x');
+    const Row rows[] = {
+        {"NUL", "wait 1\n" + std::string("wait 1\0junk", 11) + "\nwait 2\n", 2, "a NUL byte", 2},
+        {"long line", "wait 1\n" + longLine + "\nwait 2\n", 2, "longer than 16384 bytes", 1},
+        {"longest line", "wait 1\n#" + std::string(kMaxLineBytes - 1, 'x') + "\nwait 2\n", 0, "", 2},
+        {"long word", "wait 1\n" + std::string(kMaxLineBytes, 'y') + "\n", 2, "unknown command 'yyy", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        headless::Script script = parseScript(r.text);
+        EXPECT_EQ(script.commands.size(), r.commands);
+        if (!r.line) {
+            EXPECT_TRUE(script.errors.empty());
+            continue;
+        }
+        ASSERT_EQ(script.errors.size(), 1u);
+        const headless::ScriptError& e = script.errors[0];
+        EXPECT_EQ(e.line, r.line);
+        EXPECT_NE(e.message.find(r.error), std::string::npos) << e.message;
+        EXPECT_LT(e.message.size(), 120u) << "the line is quoted in the message";
+        EXPECT_LE(e.source.size(), kMaxQuoteBytes + 3);
+    }
+
+    struct EndlessRow {
+        std::string pattern;
+        const char* error;
+    };
+    const EndlessRow endless[] = {{std::string(1, '\0'), "longer than 16384 bytes"},  // /dev/zero
+                                  {"wait 0\n", "longer than 1048576 bytes"}};
+    for (const EndlessRow& r : endless) {
+        Endless input(r.pattern);
+        std::istream in(&input);
+        headless::Script script = parseScript(in);
+        ASSERT_EQ(script.errors.size(), 1u);
+        EXPECT_NE(script.errors[0].message.find(r.error), std::string::npos) << script.errors[0].message;
+    }
+}
+
+// Only a regular file is read as a script: a folder, a device or a pipe is
+// refused with an error of line 0, and so is a file over the bound.
+TEST(ScriptParseTest, OnlyARegularFileIsReadAsAScript) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::string good = dir.path + "good.scenario", big = dir.path + "big.scenario", fifo = dir.path + "pipe";
+    std::ofstream(good) << "wait 1\n";
+    std::ofstream(big) << std::string(kMaxScriptBytes + 1, '#');
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Row {
+        std::string path;
+        const char* error;  // "" : read
+    };
+    const Row rows[] = {
+        {good, ""},
+        {dir.path, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {dir.path + "missing.scenario", "No such file"},
+        {big, "longer than 1048576 bytes"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        headless::Script script = headless::loadScript(r.path);
+        if (!*r.error) {
+            EXPECT_TRUE(script.errors.empty());
+            EXPECT_EQ(script.commands.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(script.errors.size(), 1u);
+        EXPECT_EQ(script.errors[0].line, 0);
+        EXPECT_NE(script.errors[0].message.find("cannot read the script"), std::string::npos);
+        EXPECT_NE(script.errors[0].message.find(r.error), std::string::npos) << script.errors[0].message;
+    }
 }

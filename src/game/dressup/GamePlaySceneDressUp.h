@@ -1,4 +1,6 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+// The dress-up scene of area 1: the dog, the rabbit and the cat, chosen by
+// their zoom hotspots.
+#include "game/dressup/DressUpScene.h"
 
-class GamePlaySceneDressUp final : public FrameOnlyScene<GamePlaySceneDressUp, SceneKind::DressUp, 1> {};
+class GamePlaySceneDressUp final : public DressUpSceneOf<GamePlaySceneDressUp, 1> {};

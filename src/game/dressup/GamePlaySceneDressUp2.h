@@ -1,4 +1,5 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+// The dress-up scene of area 2: the unicorn, the llama and the panda.
+#include "game/dressup/DressUpScene.h"
 
-class GamePlaySceneDressUp2 final : public FrameOnlyScene<GamePlaySceneDressUp2, SceneKind::DressUp, 2> {};
+class GamePlaySceneDressUp2 final : public DressUpSceneOf<GamePlaySceneDressUp2, 2> {};

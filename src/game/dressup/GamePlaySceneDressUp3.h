@@ -1,4 +1,5 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+// The dress-up scene of area 3: the hippo, the lion and the monkey.
+#include "game/dressup/DressUpScene.h"
 
-class GamePlaySceneDressUp3 final : public FrameOnlyScene<GamePlaySceneDressUp3, SceneKind::DressUp, 3> {};
+class GamePlaySceneDressUp3 final : public DressUpSceneOf<GamePlaySceneDressUp3, 3> {};

@@ -1,4 +1,5 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+// The dress-up scene of area 4: the cow, the pig and the sheep.
+#include "game/dressup/DressUpScene.h"
 
-class GamePlaySceneDressUp4 final : public FrameOnlyScene<GamePlaySceneDressUp4, SceneKind::DressUp, 4> {};
+class GamePlaySceneDressUp4 final : public DressUpSceneOf<GamePlaySceneDressUp4, 4> {};

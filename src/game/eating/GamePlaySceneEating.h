@@ -1,4 +1,4 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+#include "game/common/PetBarScene.h"
 
-class GamePlaySceneEating final : public FrameOnlyScene<GamePlaySceneEating, SceneKind::Eating, 1> {};
+class GamePlaySceneEating final : public PetBarSceneOf<GamePlaySceneEating, SceneKind::Eating> {};

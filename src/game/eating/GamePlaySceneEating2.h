@@ -1,4 +1,4 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+#include "game/eating/EatingScene.h"
 
-class GamePlaySceneEating2 final : public FrameOnlyScene<GamePlaySceneEating2, SceneKind::Eating, 2> {};
+class GamePlaySceneEating2 final : public EatingSceneOf<GamePlaySceneEating2, 2> {};

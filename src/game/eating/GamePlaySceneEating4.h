@@ -1,4 +1,4 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+#include "game/eating/EatingScene.h"
 
-class GamePlaySceneEating4 final : public FrameOnlyScene<GamePlaySceneEating4, SceneKind::Eating, 4> {};
+class GamePlaySceneEating4 final : public EatingSceneOf<GamePlaySceneEating4, 4> {};

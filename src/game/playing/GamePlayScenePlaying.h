@@ -1,4 +1,4 @@
 #pragma once
-#include "screens/FrameOnlyScene.h"
+#include "game/common/PetBarScene.h"
 
-class GamePlayScenePlaying final : public FrameOnlyScene<GamePlayScenePlaying, SceneKind::Playing, 1> {};
+class GamePlayScenePlaying final : public PetBarSceneOf<GamePlayScenePlaying, SceneKind::Playing> {};

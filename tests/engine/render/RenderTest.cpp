@@ -207,6 +207,117 @@ TEST_F(RenderTest, EmptyingTheCacheKeepsDrawnPicturesAndReloadsRewrittenFiles) {
     EXPECT_EQ(pixelAtDesign(renderer.readPixels(), 480, 320), (Color4B{0, 255, 0, 255}));
 }
 
+// A purge keeps unchanged pictures aside: asked for again they come back
+// without decoding; past the bound the least recently used go, and are freed
+// unless a node still holds them. A file rewritten since is read again.
+TEST_F(RenderTest, APurgedPictureAskedForAgainIsNotDecodedAgain) {
+    auto& cache = context.service<TextureCache>();
+    for (const char* name : {"kept.png", "dropped.png", "held.png"})
+        ASSERT_TRUE(writePicture(write(name, ""), {9, 9, 9, 255}));
+    RefPtr<Texture> kept = cache.addImage("kept.png");
+    Texture* dropped = cache.addImage("dropped.png");
+    Sprite* holder = Sprite::create("held.png");
+    scene->addChild(holder);
+    bool droppedDied = false, heldDied = false;
+    dropped->addDestroyHook(this, [&](Texture*) { droppedDied = true; });
+    holder->getTexture()->addDestroyHook(this, [&](Texture*) { heldDied = true; });
+    tick();
+    const size_t decodes = cache.decodeCount();
+
+    cache.removeAllTextures();  // a scene's build step
+    EXPECT_EQ(cache.size(), 0u);
+    tick();
+    EXPECT_EQ(cache.purgedCount(), 3u);
+    EXPECT_EQ(cache.addImage("kept.png"), kept.get());
+    EXPECT_EQ(cache.decodeCount(), decodes);
+    EXPECT_EQ(cache.purgedBytes(), 2u * 8 * 8 * 4);
+
+    cache.setPurgedLimit(8 * 8 * 4);  // room for one: the least recently used goes
+    tick();
+    EXPECT_TRUE(droppedDied);
+    EXPECT_FALSE(heldDied);
+    cache.setPurgedLimit(0);
+    tick();
+    EXPECT_FALSE(heldDied);  // the sprite still holds it
+    holder->removeFromParent();
+    tick();
+    EXPECT_TRUE(heldDied);
+    EXPECT_EQ(cache.getTextureForKey("kept.png"), kept.get());
+
+    cache.setPurgedLimit(TextureCache::kDefaultPurgedLimit);
+    cache.removeAllTextures();
+    ASSERT_TRUE(writePicture(write("kept.png", ""), {0, 255, 0, 255}));
+    Texture* fresh = cache.addImage("kept.png");
+    EXPECT_NE(fresh, kept.get());
+    EXPECT_EQ(cache.decodeCount(), decodes + 1);
+}
+
+// The copy paths (rotated copies, opaque pictures without blending) draw the
+// frame the triangle path draws, within a small tolerance at the edges:
+// rotated, scaled, mirrored, faded and tinted pictures over an opaque
+// background, and a rotated fill (which stays on the triangles).
+TEST_F(RenderTest, FastPathsDrawTheFrameTheTrianglesDraw) {
+    RefPtr<Texture> background = solid(96, 64, {30, 90, 160, 255}, {160, 90, 30, 255}, Color4B{20, 140, 20, 255});
+    RefPtr<Texture> halves = solid(40, 20, {0, 200, 0, 255}, {0, 0, 220, 128}, Color4B{230, 0, 0, 255});
+    Sprite* bg = Sprite::createWithTexture(background.get());
+    bg->setPosition(480, 320);
+    bg->setScale(10);
+    scene->addChild(bg);
+    struct Row {
+        float x, y, rotation, scaleX, scaleY;
+        uint8_t opacity;
+        bool flip;
+    };
+    const Row rows[] = {
+        {150, 150, 30, 3, 3, 255, false},  {400, 150, 75, 2, 4, 255, false},  {650, 150, 200, 3, -3, 255, false},
+        {150, 450, 120, 4, 4, 128, false}, {400, 450, -45, 3, 3, 255, true}, {650, 450, 10, 5, 2, 60, true},
+    };
+    for (const Row& r : rows) {
+        Sprite* sp = Sprite::createWithTexture(halves.get());
+        sp->setPosition(r.x, r.y);
+        sp->setRotation(r.rotation);
+        sp->setScale(r.scaleX, r.scaleY);
+        sp->setOpacity(r.opacity);
+        sp->setFlippedX(r.flip);
+        sp->setColor({255, 200, 255});
+        scene->addChild(sp);
+    }
+    Swatch* fill = Swatch::create({80, 40}, {250, 250, 0});
+    fill->setPosition(850, 550);
+    fill->setRotation(20);
+    scene->addChild(fill);
+
+    Director::getInstance()->drawFrame();
+    Image fast = renderer.readPixels();
+    EXPECT_EQ(renderer.trianglesThisFrame(), 2u);  // the fill only
+    renderer.setFastPaths(false);
+    Director::getInstance()->drawFrame();
+    Image reference = renderer.readPixels();
+    EXPECT_EQ(renderer.trianglesThisFrame(), 2u * (std::size(rows) + 1));
+
+    ASSERT_FALSE(fast.isEmpty());
+    // Edges may land a pixel apart; inside, the colours agree.
+    EXPECT_LT(countDifferentPixels(fast, reference, 8), size_t(480 * 320 / 100));
+    EXPECT_LT(countDifferentPixels(fast, reference, 100), size_t(480 * 320 / 200));
+}
+
+// A quarter turn is a rotated copy too: the picture's top band ends up on
+// the right, its left half on top (the triangle path of this SDL build draws
+// such a quad unrotated).
+TEST_F(RenderTest, AQuarterTurnShowsThePictureTurned) {
+    RefPtr<Texture> halves = solid(40, 20, {0, 200, 0, 255}, {0, 0, 220, 255}, Color4B{230, 0, 0, 255});
+    Sprite* sp = Sprite::createWithTexture(halves.get());
+    sp->setPosition(480, 320);
+    sp->setScale(4);  // 160 x 80 design units: 40 x 80 pixels once turned
+    sp->setRotation(90);
+    scene->addChild(sp);
+    Director::getInstance()->drawFrame();
+    Image frame = renderer.readPixels();
+    EXPECT_EQ(pixelAtDesign(frame, 480 + 35, 320), (Color4B{230, 0, 0, 255}));   // top band: right
+    EXPECT_EQ(pixelAtDesign(frame, 480 - 10, 320 + 60), (Color4B{0, 200, 0, 255}));  // left half: top
+    EXPECT_EQ(pixelAtDesign(frame, 480 - 10, 320 - 60), (Color4B{0, 0, 220, 255}));  // right half: bottom
+}
+
 TEST_F(RenderTest, ADevicePictureIsDroppedWhenItsTextureDies) {
     Sprite* sprite = Sprite::createWithTexture(solid(4, 4, {1, 2, 3, 255}, {1, 2, 3, 255}));
     scene->addChild(sprite);

@@ -151,13 +151,14 @@ TEST_F(SceneFrameTest, HandOverValueIsBroughtIntoRange) {
         {"GamePlaySceneTreatment4", 4, 1},
         {"GamePlaySceneFracture", -2, 1},
         {"GamePlaySceneFracture2", 2, 2},
-        // Playing, eating and dress-up also accept 0, no choice yet.
+        // Playing, eating and dress-up also accept 0, no choice yet, and take
+        // anything else as 0.
         {"GamePlayScenePlaying", std::nullopt, 0},
         {"GamePlayScenePlaying3", 0, 0},
         {"GamePlaySceneEating2", 3, 3},
-        {"GamePlaySceneEating4", 4, 1},
-        {"GamePlaySceneDressUp2", -1, 1},
-        {"GamePlaySceneDressUp4", 1000, 1},
+        {"GamePlaySceneEating4", 4, 0},
+        {"GamePlaySceneDressUp2", -1, 0},
+        {"GamePlaySceneDressUp4", 1000, 0},
         // Reception keeps "level" as stored: it only tells 0 from the rest.
         {"GamePlaySceneReception", 1, 1},
         {"GamePlaySceneReception2", std::nullopt, 0},

@@ -1,0 +1,19 @@
+#include "game/common/BarIntro.h"
+
+#include <utility>
+
+#include "engine/timeline/Timeline.h"
+#include "framework/Steps.h"
+
+void runBarIntro(engine::Node* layer, engine::Timeline* bar, engine::Timeline* layout, std::function<void()> ready) {
+    steps::run(layer, {steps::call([bar] {
+                           if (bar) bar->play("inComing", false);
+                       }),
+                       steps::wait(kBarIntroStep), steps::call([layout] {
+                           if (layout) layout->play("inComing", false);
+                       }),
+                       steps::wait(kBarIntroStep), steps::call([bar, ready = std::move(ready)] {
+                           if (ready) ready();
+                           if (bar) bar->play("indi", true);
+                       })});
+}
