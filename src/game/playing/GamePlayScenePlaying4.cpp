@@ -120,8 +120,11 @@ void GamePlayScenePlaying4::resetPlay() {
     placeAt(digger_.tool, kToolAway);
     setShown(egg_, false);
     setShown(crack1_, false);
+    // A hammer still on its way back would otherwise land in the next stage.
+    halt(hammer_.tool);
     placeAt(hammer_.tool, kToolAway);
     setShown(melon_, false);
+    halt(melonHammer_.tool);
     placeAt(melonHammer_.tool, kToolAway);
     for (engine::Node* part : melonParts_) {
         setAlpha(part, 255);
@@ -294,7 +297,9 @@ void GamePlayScenePlaying4::popBubbles(const TouchPoint& point) {
         showNewText();
         stopAllEffect();
         Celebration();
-        // The praise shows for a second.
+        // The praise shows for a second; a newer pop's praise is not cut
+        // short by the hide of an earlier one.
+        halt(praiseCarrier_);
         run(praiseCarrier_, {wait(1.0f), call([this] { hideTexts(); })});
     }
 }

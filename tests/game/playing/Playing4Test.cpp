@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Sprite.h"
@@ -80,6 +81,24 @@ TEST_F(Playing4, EachToolFinishesOnItsOwnMoveAndALetGoKeepsTheProgress) {
     EXPECT_EQ(node("mud/house")->getOpacity(), 0) << "every toy-bar tap resets the digging";
 }
 
+// Let go and another toy chosen while the tool is still going back to work.
+TEST_F(Playing4, AToolOnItsWayBackStaysAwayWhenAnotherToyIsChosen) {
+    const std::pair<int, const char*> tools[] = {
+        {Scene::Digging, "digger"}, {Scene::Egg, "hammer"}, {Scene::Watermelon, "hammer_0"}};
+    stage();
+    for (const auto& [toy, name] : tools) {
+        SCOPED_TRACE(name);
+        engine::Node* tool = node(name);
+        openStage(toy);
+        press(tool);
+        moveTo({900, 300});
+        lift();
+        tap(scene->toyButton(Scene::Drum));
+        game.advance(1.0);
+        EXPECT_EQ(tool->getPosition(), Scene::kToolAway);
+    }
+}
+
 TEST_F(Playing4, FourBirdsOfOnePictureFlyOutOfTheEggAndLeaveTheScene) {
     stage();
     openStage(Scene::Egg);
@@ -135,6 +154,28 @@ TEST_F(Playing4, APoppedBubbleHidesShowsItsPraiseForASecondAndTakesNoMoreTaps) {
     mark = audioMark();
     game.tap(centreOf(bubble));
     EXPECT_EQ(startsOf("success_0.mp3", mark), 0) << "a popped bubble takes no tap";
+}
+
+TEST_F(Playing4, ALaterPopKeepsItsPraiseForItsOwnSecond) {
+    stage();
+    openStage(Scene::Bubbles);
+    game.advance(1.0);  // the second bubble is out and has grown
+    engine::Sprite* first = scene->bubbleSlot(0);
+    engine::Sprite* second = scene->bubbleSlot(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    game.scriptRandom({0});
+    game.tap(centreOf(first));
+    ASSERT_FALSE(first->isVisible());
+    game.advance(0.5);
+    game.scriptRandom({3});
+    game.tap(centreOf(second));
+    ASSERT_FALSE(second->isVisible());
+    ASSERT_TRUE(scene->textPopUp(3)->isVisible());
+    game.advance(0.8);  // past the first pop's second
+    EXPECT_TRUE(scene->textPopUp(3)->isVisible()) << "the later praise keeps its second";
+    game.advance(0.3);
+    EXPECT_FALSE(scene->textPopUp(3)->isVisible());
 }
 
 TEST_F(Playing4, TheDrumLoopStartsOnceUnderTheLoopFlag) {
