@@ -60,6 +60,12 @@ void writeFile(const std::string& path, std::string_view bytes) {
     }
 }
 
+std::string inputAsFile(const std::string& file, const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    writeFile(scratchDir() + file, text);
+    return text;
+}
+
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;

@@ -28,6 +28,9 @@ std::string assetRoot();
 void writeFile(const std::string& path, std::string_view bytes);
 /// The whole file at `path`; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);
+/// The input as text, also written to scratchDir() + `file`, for a target
+/// that loads it the way the game loads its files.
+std::string inputAsFile(const std::string& file, const uint8_t* data, size_t size);
 
 /// The engine of this run: a context with the generated assets on the search
 /// paths (as the game sets them), the scratch folder as the writable folder

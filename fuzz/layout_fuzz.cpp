@@ -37,9 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Engine& e = fuzz::engineForRun();
-    const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string file = "fuzz.csb";
-    fuzz::writeFile(fuzz::scratchDir() + file, text);
+    const std::string text = fuzz::inputAsFile(file, data, size);
     engine::clearLayoutDataCache();
 
     engine::LayoutData parsed;

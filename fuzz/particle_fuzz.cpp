@@ -20,9 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Engine& e = fuzz::engineForRun();
-    const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string file = "fuzz.plist";
-    fuzz::writeFile(fuzz::scratchDir() + file, text);
+    const std::string text = fuzz::inputAsFile(file, data, size);
 
     engine::ParticleDesc desc;
     std::string error;

@@ -412,6 +412,10 @@ void mainAd::openPrivacyPopup() {
 
 void mainAd::closePrivacyPopup() {
     disableSceneTouch();
+    privacyGoes();
+}
+
+void mainAd::privacyGoes() {
     setPrivacyButtonByRules();
     if (link_) link_->setVisible(false);
     privacyShown_ = false;
@@ -435,21 +439,12 @@ void mainAd::leaveExitFor(const std::string& target, bool isAppId) {
         storelinks::openAppPage(target);
     else
         engine::openURL(target);
-    exitTimeline_->play("exitOut", false);
-    storeAdShowing();
-    after(kPopupSeconds, [this] { openGate(); });
+    closeExitPopup();
 }
 
 void mainAd::backKeyClosesPrivacy() {
     if (privacyBtn_) privacyBtn_->setVisible(true);
-    setPrivacyButtonByRules();
-    if (link_) link_->setVisible(false);
-    privacyShown_ = false;
-    layoutTimeline_->play("policyOutGoing", false);
-    after(kPopupSeconds, [this] {
-        openGate();
-        storeAdShowing();
-    });
+    privacyGoes();
 }
 
 // -------------------------------------------------------------------- touches

@@ -157,6 +157,9 @@ private:
     void closeExitPopup();
     /// The privacy popup goes out as the back key closes it (rows 2 and 3).
     void backKeyClosesPrivacy();
+    /// What both ways of closing the privacy pop-up share: the button by the
+    /// rules, the link hidden, "policyOutGoing", the gate open again after it.
+    void privacyGoes();
     void exitTests(engine::Vec2 world);
     /// The rate button and the promoted cells: the popup goes out, `target` opens
     /// (an app id when `isAppId`, else an address as it stands).

@@ -25,15 +25,12 @@ constexpr Vec2 kLanding2[] = {{336, 458}, {770, 360}, {216, 414}, {455, 542}};
 constexpr Vec2 kLlamaRuns{657, 314};
 constexpr Vec2 kBounce2{618, 526};
 
-constexpr Vec2 kPandaHome{412, 356};
-constexpr Vec2 kStickRest{424, 195};
 constexpr Vec2 kPenRest{135, 115};
 constexpr Vec2 kPenParked{135, -385};
 constexpr Vec2 kPenGone{141, -400};
 constexpr Vec2 kShapeShown{444, 153};
 constexpr Vec2 kShapeParked{444, -347};
 constexpr float kBallScale = 0.8f, kBall2Scale = 0.5f;
-constexpr int kRopeRest = 30;
 
 constexpr int kPanda = 3, kLlama = 2;
 
@@ -44,10 +41,7 @@ void GamePlayScenePlaying2::buildToys() {
     tryAgain_ = node("tryAgain");
     setShown(tryAgain_, false);
     ball2_ = node("ball2");
-    buildPull(rope_, "ropeBtn", "ropeAni", kRopeRest);
     buildKeys(piano_, "piano");
-    drum_.sticks[0] = {nullptr, kStickRest, "sounds/drumSound.mp3"};
-    buildDrum(drum_);
     zoomInShape_ = node("zoomInShape");
     shape_ = zoomInShape_ ? engine::findNode(zoomInShape_, "shape_0") : nullptr;
     if (shape_) shape_->setOpacity(0);
@@ -57,20 +51,12 @@ void GamePlayScenePlaying2::buildToys() {
 }
 
 void GamePlayScenePlaying2::resetPlay() {
-    stopParticle(moveParticle());
-    hint_.hide();
     setShown(tryAgain_, false);
-    hideTexts();
-    stopToySequences();
     for (engine::Node* ball : {ball_, ball2_}) {
         placeAt(ball, kBallParked);
         halt(ball);
     }
-    placeAt(characterNode(kPanda), kPandaHome);
-    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
-    resetPull(rope_);
     resetKeys(piano_);
-    resetDrum(drum_);
     setShown(zoomInShape_, false);
     placeAt(zoomInShape_, kShapeParked);
     halt(pen_);
@@ -125,9 +111,7 @@ void GamePlayScenePlaying2::setUpStage(int toy) {
 void GamePlayScenePlaying2::toysBegan(const TouchPoint& point) {
     if (boxHolds(ball_, point.layer)) throwBall();
     if (boxHolds(ball2_, point.layer)) throwSecondBall();
-    pullBegan(rope_, point);
     keysBegan(piano_, point);
-    drumBegan(drum_, point);
     if (stageOpen(Colouring) && boxHolds(pen_, point.layer)) {
         playEffect("pick.mp3", false);
         pen_->stopAllActions();
@@ -196,8 +180,7 @@ void GamePlayScenePlaying2::keyPlayed(int j) {
     if (j % 2 == 0) playEffect("exp/mu_" + std::to_string(draw() % 6) + ".mp3", false);
 }
 
-void GamePlayScenePlaying2::touchMovedOwn(const TouchPoint& point) {
-    drumMoved(drum_, point);
+void GamePlayScenePlaying2::toysMoved(const TouchPoint& point) {
     if (penHeld_) colour(point);
 }
 
@@ -222,9 +205,7 @@ void GamePlayScenePlaying2::colour(const TouchPoint& point) {
                })});
 }
 
-void GamePlayScenePlaying2::touchEndedOwn(const TouchPoint&) {
-    pullEnded(rope_);
-    drumEnded(drum_);
+void GamePlayScenePlaying2::toysEnded(const TouchPoint&) {
     if (!penHeld_) return;
     penHeld_ = false;
     stopAllEffect();

@@ -27,8 +27,6 @@ public:
     static constexpr float kOffScreenY = -100.0f;
     static constexpr int kColourDone = 220;  // reached: the next move finishes
 
-    bool isRopePulled() const { return rope_.pulled; }
-    bool isStickHeld() const { return drum_.sticks[0].held; }
     bool isPenHeld() const { return penHeld_; }
 
 protected:
@@ -36,8 +34,8 @@ protected:
     void resetPlay() override;
     void setUpStage(int toy) override;
     void toysBegan(const TouchPoint& point) override;
-    void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
+    void toysMoved(const TouchPoint& point) override;
+    void toysEnded(const TouchPoint& point) override;
     void keyPlayed(int j) override;
 
 private:
@@ -55,9 +53,7 @@ private:
     engine::Node* ball_ = nullptr;
     engine::Node* ball2_ = nullptr;
     engine::Node* tryAgain_ = nullptr;
-    PullToy rope_;
     KeysToy piano_;
-    DrumToy drum_;
     engine::Node* zoomInShape_ = nullptr;
     engine::Node* shape_ = nullptr;
     engine::Node* dummyShape_ = nullptr;

@@ -13,11 +13,7 @@ using steps::moveTo;
 using steps::run;
 using steps::wait;
 
-constexpr Vec2 kMonkeyHome{412, 356};
-constexpr Vec2 kStickRest{328, 295};
-constexpr Vec2 kSecondStickRest{470, 262};
 constexpr int kSwingRest = 95;
-constexpr int kRopeRest = 30;
 constexpr double kGrowth = 0.01;  // the plant, a pouring move
 constexpr double kThreadStep = 0.1;
 constexpr float kThreadFull = 0.75f;
@@ -34,23 +30,19 @@ void GamePlayScenePlaying3::buildToys() {
     setShown(mud_, false);
     plant_ = mud_ ? engine::findNode(mud_, "plant") : nullptr;
     if (plant_) plant_->setScale(0);
-    can_ = node("shower");
-    setShown(can_, false);
-    canParticle_ = particleUnder(can_, "showerParticle");
+    can_ = {.tool = node("shower"), .works = kCanRest, .away = kCanGone, .scale = 0.9f, .pulseHigh = 0.95f,
+            .pulseLow = 0.9f};
+    setShown(can_.tool, false);
+    canParticle_ = particleUnder(can_.tool, "showerParticle");
     stopParticle(canParticle_);
-    plantZone_ = node("dummyPlant");
-    setShown(plantZone_, false);
+    can_.target = node("dummyPlant");
+    setShown(can_.target, false);
     spark_ = particle("sparkParticle");
     stopParticle(spark_);
 
     buildPull(swing_, "swingBtn", "swingAni", kSwingRest);
     setShown(node("swing"), false);
-    buildPull(rope_, "ropeBtn", "ropeAni", kRopeRest);
     buildKeys(guitar_, "piano");
-    drum_.stickCount = 2;
-    drum_.sticks[0] = {nullptr, kStickRest, "sounds/drumSound2.mp3"};
-    drum_.sticks[1] = {nullptr, kSecondStickRest, "sounds/drumSound3.mp3"};
-    buildDrum(drum_);
     roll_ = node("wollenRoll");
     setShown(roll_, false);
     thread_ = node("thread");
@@ -62,28 +54,20 @@ void GamePlayScenePlaying3::buildToys() {
 }
 
 void GamePlayScenePlaying3::resetPlay() {
-    stopParticle(moveParticle());
-    hint_.hide();
     hint2_.hide();
-    hideTexts();
-    stopToySequences();
-    placeAt(characterNode(3), kMonkeyHome);
-    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
-    resetPull(rope_);
     resetKeys(guitar_);
-    resetDrum(drum_);
     setShown(mud_, false);
-    setShown(can_, false);
+    setShown(can_.tool, false);
     halt(plant_);
     if (plant_) plant_->setScale(0);
-    halt(can_);
-    if (can_) {
-        can_->setRotation(kCanTilt);
-        can_->setPosition(kCanGone);
+    halt(can_.tool);
+    if (can_.tool) {
+        can_.tool->setRotation(kCanTilt);
+        can_.tool->setPosition(kCanGone);
     }
     stopParticle(canParticle_);
     stopParticle(spark_);
-    canHeld_ = false;
+    can_.held = false;
     resetPull(swing_);
     setShown(roll_, false);
     halt(roll_);
@@ -98,13 +82,9 @@ void GamePlayScenePlaying3::setUpStage(int toy) {
             setShown(mud_, true);
             halt(plant_);
             if (plant_) plant_->setScale(0);
-            setShown(can_, true);
-            halt(can_);
-            if (can_) can_->setRotation(kCanTilt);
-            run(can_, {steps::scaleTo(0.1f, 0.9f), wait(0.1f), moveTo(0.5f, kCanRest), wait(0.5f), call([this] {
-                           scaleUpDown(can_, 0.4f, 0.95f, 0.9f);
-                           enableSceneTouch();
-                       })});
+            setShown(can_.tool, true);
+            if (can_.tool) can_.tool->setRotation(kCanTilt);
+            arrive(can_);
             return;
         case Swing:
         case Rope:
@@ -136,15 +116,8 @@ void GamePlayScenePlaying3::setUpStage(int toy) {
 // --------------------------------------------------------------------- touches
 
 void GamePlayScenePlaying3::toysBegan(const TouchPoint& point) {
-    pullBegan(rope_, point);
     keysBegan(guitar_, point);
-    drumBegan(drum_, point);
-    if (boxHolds(can_, point.layer)) {
-        playEffect("pick.mp3", false);
-        can_->stopAllActions();
-        canHeld_ = true;
-        hintAt(mud_, {10, 10});
-    }
+    pick(can_, can_.tool, mud_, point);
     pullBegan(swing_, point);
     if (boxHolds(roll_, point.layer)) windRoll();
 }
@@ -180,18 +153,17 @@ void GamePlayScenePlaying3::windRoll() {
     steps::start(thread_, steps::scaleTo(0.8f, grown(thread_->getScaleX(), step)));
 }
 
-void GamePlayScenePlaying3::touchMovedOwn(const TouchPoint& point) {
-    drumMoved(drum_, point);
-    if (canHeld_) pour(point);
+void GamePlayScenePlaying3::toysMoved(const TouchPoint& point) {
+    if (can_.held) pour(point);
 }
 
 void GamePlayScenePlaying3::pour(const TouchPoint& point) {
-    if (!dragOnto(can_, plantZone_, point)) return;
+    if (!dragOnto(can_.tool, can_.target, point)) return;
     if (!isActive(canParticle_)) {
         restart(canParticle_);
         restart(spark_);
     }
-    if (startLoopSound("sounds/shower.mp3")) can_->setRotation(0);
+    if (startLoopSound("sounds/shower.mp3")) can_.tool->setRotation(0);
     if (!plant_) return;
     if (plant_->getScaleX() < 1.0f) {
         plant_->setScale(grown(plant_->getScaleX(), kGrowth), grown(plant_->getScaleY(), kGrowth));
@@ -201,27 +173,19 @@ void GamePlayScenePlaying3::pour(const TouchPoint& point) {
     stopParticle(spark_);
     plant_->setScale(1.0f);
     stopParticle(canParticle_);
-    can_->setRotation(kCanTilt);
-    canHeld_ = false;
-    loopSound_ = false;
+    can_.tool->setRotation(kCanTilt);
     Celebration();
-    run(can_, {moveTo(0.5f, kCanGone)});
+    leave(can_);
 }
 
 void GamePlayScenePlaying3::canBack() {
-    stopAllEffect();
-    canHeld_ = false;
-    loopSound_ = false;
     stopParticle(canParticle_);
-    can_->setRotation(kCanTilt);
+    can_.tool->setRotation(kCanTilt);
     stopParticle(spark_);
-    run(can_, {moveTo(0.5f, kCanRest), call([this] { scaleUpDown(can_, 0.4f, 0.95f, 0.9f); }), wait(0.1f)});
-    hideTexts();
+    letGo(can_);
 }
 
-void GamePlayScenePlaying3::touchEndedOwn(const TouchPoint&) {
-    pullEnded(rope_);
-    drumEnded(drum_);
-    if (canHeld_) canBack();
+void GamePlayScenePlaying3::toysEnded(const TouchPoint&) {
+    if (can_.held) canBack();
     pullEnded(swing_);
 }

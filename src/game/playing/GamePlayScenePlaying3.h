@@ -23,11 +23,9 @@ public:
     static constexpr float kRollTurn = 90.0f;
     static constexpr float kRollLock = 1.3f;  // the gate closed after a tap on the roll
 
-    bool isCanHeld() const { return canHeld_; }
+    bool isCanHeld() const { return can_.held; }
     bool isUnwinding() const { return unwinding_; }
     bool isSwingPulled() const { return swing_.pulled; }
-    bool isRopePulled() const { return rope_.pulled; }
-    bool isStickHeld(int stick) const { return stick >= 0 && stick < 2 && drum_.sticks[size_t(stick)].held; }
     const HintHand& secondHintHand() const { return hint2_; }
 
 protected:
@@ -35,8 +33,8 @@ protected:
     void resetPlay() override;
     void setUpStage(int toy) override;
     void toysBegan(const TouchPoint& point) override;
-    void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
+    void toysMoved(const TouchPoint& point) override;
+    void toysEnded(const TouchPoint& point) override;
     void keyPlayed(int j) override;
     void stickPicked(int stick) override;
 
@@ -48,16 +46,12 @@ private:
     HintHand hint2_;
     engine::Node* mud_ = nullptr;
     engine::Node* plant_ = nullptr;
-    engine::Node* can_ = nullptr;
+    HeldTool can_;  // the watering can, over "dummyPlant"
     engine::ParticleSystem* canParticle_ = nullptr;
-    engine::Node* plantZone_ = nullptr;
     engine::ParticleSystem* spark_ = nullptr;
     PullToy swing_;
-    PullToy rope_;
     KeysToy guitar_;
-    DrumToy drum_;
     engine::Node* roll_ = nullptr;
     engine::Node* thread_ = nullptr;
-    bool canHeld_ = false;
     bool unwinding_ = false;
 };

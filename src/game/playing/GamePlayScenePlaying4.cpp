@@ -15,9 +15,7 @@ using steps::run;
 using steps::scaleTo;
 using steps::wait;
 
-constexpr Vec2 kSheepHome{412, 356};
 constexpr Vec2 kMachinePlace{463, 90};
-constexpr Vec2 kStickRest{513, 107};
 constexpr Vec2 kBubbleTargets[] = {{100, 800}, {300, 800}, {400, 800}, {500, 800}, {600, 800}, {700, 800}};
 struct BirdFlight {
     float scaleTime;
@@ -27,7 +25,6 @@ constexpr BirdFlight kBirdFlights[GamePlayScenePlaying4::kBirds] = {
     {2.4f, {700, 800}}, {2.3f, {300, 800}}, {2.1f, {400, 800}}, {2.0f, {100, 800}}};
 constexpr float kBirdFlight = 2.0f;
 constexpr int kFlyingZ = 20;
-constexpr int kRopeRest = 30;
 constexpr int kDigDone = 240, kDigStep = 2;
 constexpr int kCrackDone = 240, kCrackStep = 7;
 
@@ -35,6 +32,12 @@ std::string picture(const char* folder, long index) { return folder + std::to_st
 
 void setAlpha(engine::Node* node, int opacity) {
     if (node) node->setOpacity(uint8_t(opacity));
+}
+
+/// A tool of this room: it works at kToolWorks and leaves for kToolAway.
+HeldTool tool(engine::Node* node, engine::Node* target, float pulseHigh, float pulseLow) {
+    return {node, target, GamePlayScenePlaying4::kToolWorks, GamePlayScenePlaying4::kToolAway, 0.5f, pulseHigh,
+            pulseLow, false};
 }
 
 /// One blow on the hidden opacity `counter` of a hammered toy; true once it
@@ -55,7 +58,7 @@ void GamePlayScenePlaying4::buildToys() {
     setAlpha(mudPile_, 255);
     house_ = mud_ ? engine::findNodeAs<engine::Sprite>(mud_, "house") : nullptr;
     setAlpha(house_, 0);
-    digger_ = {node("digger"), node("dummyHouse"), 0.58f, 0.5f};
+    digger_ = tool(node("digger"), node("dummyHouse"), 0.58f, 0.5f);
     setShown(digger_.target, false);
     spark_ = particle("sparkParticle");
     stopParticle(spark_);
@@ -69,20 +72,15 @@ void GamePlayScenePlaying4::buildToys() {
     praiseCarrier_ = node("swingBtn");
     setShown(praiseCarrier_, false);
 
-    buildPull(rope_, "ropeBtn", "ropeAni", kRopeRest);
-
     egg_ = engine::findNodeAs<engine::Sprite>(layoutRoot(), "egg");
     crack1_ = engine::findNodeAs<engine::Sprite>(layoutRoot(), "egg_crack1");
     crack2_ = crack1_ ? engine::findNodeAs<engine::Sprite>(crack1_, "egg_crack2") : nullptr;
     birdStart_ = node("bird");
     setShown(birdStart_, false);
     placeAt(birdStart_, {487, 145});
-    hammer_ = {node("hammer"), egg_, 0.5f, 0.4f};
+    hammer_ = tool(node("hammer"), egg_, 0.5f, 0.4f);
     eggBurst_ = particle("eggParticle");
     stopParticle(eggBurst_);
-
-    drum_.sticks[0] = {nullptr, kStickRest, "sounds/drumSound.mp3"};
-    buildDrum(drum_);
 
     melon_ = node("waterMelon");
     setShown(melon_, false);
@@ -91,7 +89,7 @@ void GamePlayScenePlaying4::buildToys() {
         setAlpha(melonParts_[size_t(i)], 255);
         setShown(melonParts_[size_t(i)], false);
     }
-    melonHammer_ = {node("hammer_0"), melon_, 0.5f, 0.4f};
+    melonHammer_ = tool(node("hammer_0"), melon_, 0.5f, 0.4f);
     melonBurst_ = particle("watermelonParticle");
     stopParticle(melonBurst_);
 }
@@ -108,14 +106,6 @@ bool GamePlayScenePlaying4::isToolHeld(int toy) const {
 }
 
 void GamePlayScenePlaying4::resetPlay() {
-    stopParticle(moveParticle());
-    hint_.hide();
-    hideTexts();
-    stopToySequences();
-    placeAt(characterNode(3), kSheepHome);
-    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
-    resetPull(rope_);
-    resetDrum(drum_);
     setShown(mud_, false);
     stopParticle(spark_);
     halt(praiseCarrier_);
@@ -183,54 +173,18 @@ void GamePlayScenePlaying4::setUpStage(int toy) {
     enableSceneTouch();
 }
 
-// ----------------------------------------------------------------------- tools
-
-void GamePlayScenePlaying4::pulse(RubTool& t) {
-    if (t.tool) scaleUpDown(t.tool, 0.4f, t.pulseHigh, t.pulseLow);
-}
-
-void GamePlayScenePlaying4::arrive(RubTool& t) {
-    halt(t.tool);
-    run(t.tool, {scaleTo(0.1f, 0.5f), wait(0.1f), moveTo(0.5f, kToolWorks), wait(0.5f), call([this, &t] {
-                     pulse(t);
-                     enableSceneTouch();
-                 })});
-}
-
-void GamePlayScenePlaying4::goBack(RubTool& t) {
-    run(t.tool, {moveTo(0.5f, kToolWorks), call([this, &t] { pulse(t); }), wait(0.1f)});
-}
-
-void GamePlayScenePlaying4::leave(RubTool& t) {
-    t.held = false;
-    loopSound_ = false;
-    run(t.tool, {moveTo(0.5f, kToolAway)});
-}
-
-bool GamePlayScenePlaying4::pick(RubTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point) {
-    if (!shown || !shown->isVisible() || !boxHolds(t.tool, point.layer)) return false;
-    playEffect("pick.mp3", false);
-    t.tool->stopAllActions();
-    t.held = true;
-    hintAt(hint, {10, 10});
-    return true;
-}
-
 // --------------------------------------------------------------------- touches
 
 void GamePlayScenePlaying4::toysBegan(const TouchPoint& point) {
-    pullBegan(rope_, point);
-    drumBegan(drum_, point);
     pick(digger_, digger_.tool, mud_, point);
     popBubbles(point);
     pick(hammer_, egg_, egg_, point);
     pick(melonHammer_, melon_, melon_, point);
 }
 
-void GamePlayScenePlaying4::touchMovedOwn(const TouchPoint& point) {
-    drumMoved(drum_, point);
+void GamePlayScenePlaying4::toysMoved(const TouchPoint& point) {
     if (digger_.held && dragOnto(digger_.tool, digger_.target, point)) dig();
-    for (RubTool* t : {&hammer_, &melonHammer_}) {
+    for (HeldTool* t : {&hammer_, &melonHammer_}) {
         if (!t->held || !dragOnto(t->tool, t->target, point)) continue;
         if (startLoopSound("sounds/hammer.mp3"))
             if (engine::Timeline* toys = secondLayoutTimeline()) toys->play("hammerAni", true);
@@ -287,27 +241,17 @@ void GamePlayScenePlaying4::split() {
     leave(melonHammer_);
 }
 
-void GamePlayScenePlaying4::releaseHammer(RubTool& t, engine::ParticleSystem* burst) {
+void GamePlayScenePlaying4::releaseHammer(HeldTool& t, engine::ParticleSystem* burst) {
     if (!t.held) return;
-    stopAllEffect();
-    t.held = false;
-    loopSound_ = false;
     stopParticle(burst);
     if (engine::Timeline* toys = secondLayoutTimeline()) toys->gotoFrameAndPause(0);
-    goBack(t);
-    hideTexts();
+    letGo(t);
 }
 
-void GamePlayScenePlaying4::touchEndedOwn(const TouchPoint&) {
-    pullEnded(rope_);
-    drumEnded(drum_);
+void GamePlayScenePlaying4::toysEnded(const TouchPoint&) {
     if (digger_.held) {
-        stopAllEffect();
-        digger_.held = false;
-        loopSound_ = false;
         stopParticle(spark_);
-        goBack(digger_);
-        hideTexts();
+        letGo(digger_);
     }
     releaseHammer(hammer_, eggBurst_);
     releaseHammer(melonHammer_, melonBurst_);

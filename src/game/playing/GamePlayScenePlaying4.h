@@ -49,32 +49,19 @@ protected:
     void resetPlay() override;
     void setUpStage(int toy) override;
     void toysBegan(const TouchPoint& point) override;
-    void touchMovedOwn(const TouchPoint& point) override;
-    void touchEndedOwn(const TouchPoint& point) override;
+    void toysMoved(const TouchPoint& point) override;
+    void toysEnded(const TouchPoint& point) override;
 
 private:
-    /// A tool rubbed on its target until a hidden counter is full.
-    struct RubTool {
-        engine::Node* tool = nullptr;
-        engine::Node* target = nullptr;
-        float pulseHigh = 0.5f, pulseLow = 0.4f;  // the pulse while it waits
-        bool held = false;
-    };
-    void arrive(RubTool& t);
-    void pulse(RubTool& t);
-    /// Takes the tool while `shown` is shown; the hint hand goes to `hint`.
-    bool pick(RubTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point);
-    void goBack(RubTool& t);
-    void leave(RubTool& t);
-
     void dig();
     void crack();
     void split();
     void popBubbles(const TouchPoint& point);
     void birdsFlyOut();
-    void releaseHammer(RubTool& t, engine::ParticleSystem* burst);
+    void releaseHammer(HeldTool& t, engine::ParticleSystem* burst);
 
-    RubTool digger_, hammer_, melonHammer_;
+    // Each rubbed on its target until a hidden counter is full.
+    HeldTool digger_, hammer_, melonHammer_;
     engine::Node* mud_ = nullptr;
     engine::Node* mudPile_ = nullptr;
     engine::Sprite* house_ = nullptr;
@@ -83,13 +70,11 @@ private:
     engine::Node* bubbleStart_ = nullptr;
     engine::ParticleSystem* blast_ = nullptr;
     engine::Node* praiseCarrier_ = nullptr;  // "swingBtn"
-    PullToy rope_;
     engine::Sprite* egg_ = nullptr;
     engine::Sprite* crack1_ = nullptr;
     engine::Sprite* crack2_ = nullptr;
     engine::Node* birdStart_ = nullptr;
     engine::ParticleSystem* eggBurst_ = nullptr;
-    DrumToy drum_;
     engine::Node* melon_ = nullptr;
     std::array<engine::Node*, 4> melonParts_{};
     engine::ParticleSystem* melonBurst_ = nullptr;

@@ -18,15 +18,21 @@ constexpr PlayroomRow kRooms[] = {
     {"playingBtn_2.csb",
      {"char_doctor.csb", "char_Unicorn_Eating.csb", "char_LLma_Eating.csb", "char_panda_Eating.csb"},
      {{{"exp/mu_", 6}, {"success_", 3}, {"mu_7", 8}}},
-     true},
+     true,
+     {{{{424, 195}, "sounds/drumSound.mp3"}}},
+     1},
     {"playingBtn_3.csb",
      {"char_doctor.csb", "char_hippo_Eating.csb", "char_lion_Eating.csb", "char_monkey_Eating.csb"},
      {{{"ex_", 6}, {"success_", 3}, {"mu_", 8}}},
-     true},
+     true,
+     {{{{328, 295}, "sounds/drumSound2.mp3"}, {{470, 262}, "sounds/drumSound3.mp3"}}},
+     2},
     {"playingBtn_4.csb",
      {"char_doctor.csb", "char_cow_Eating.csb", "char_pig_Eating.csb", "char_sheep_Eating.csb"},
      {{{"ex_", 6}, {"success_", 3}, {"mu_", 8}}},
-     false},
+     false,
+     {{{{513, 107}, "sounds/drumSound.mp3"}}},
+     1},
 };
 
 std::string numbered(const char* prefix, long i) { return prefix + std::to_string(i); }
@@ -77,6 +83,14 @@ bool Playroom::buildOwn() {
     restart(particle("leaveParticle"));
 
     buildCharacters();
+    buildPull(rope_, "ropeBtn", "ropeAni", kRopeRest);
+    drum_ = {};
+    drum_.stickCount = room().stickCount;
+    for (int i = 0; i < drum_.stickCount; ++i) {
+        const StickRow& r = room().sticks[size_t(i)];
+        drum_.sticks[size_t(i)] = {nullptr, r.rest, r.sound};
+    }
+    buildDrum(drum_);
     buildToys();
     return true;
 }
@@ -128,13 +142,27 @@ bool Playroom::touchBeganOwn(const TouchPoint& point) {
         }
     }
     toggle_.tapAt(point.world, this, *this, moveParticle(), [this](bool busy) { setBusy(busy); });
+    pullBegan(rope_, point);
+    drumBegan(drum_, point);
     toysBegan(point);
     return true;
+}
+
+void Playroom::touchMovedOwn(const TouchPoint& point) {
+    drumMoved(drum_, point);
+    toysMoved(point);
+}
+
+void Playroom::touchEndedOwn(const TouchPoint& point) {
+    pullEnded(rope_);
+    drumEnded(drum_);
+    toysEnded(point);
 }
 
 void Playroom::toyBarTap(int toy) {
     if (toy < 0 || toy >= kToys) return;
     stopAllEffect();
+    resetRoom();
     resetPlay();
     stages_ = {};
     disableSceneTouch();
@@ -147,6 +175,17 @@ void Playroom::toyBarTap(int toy) {
     }
     stages_[size_t(toy)] = true;
     setUpStage(toy);
+}
+
+void Playroom::resetRoom() {
+    stopParticle(moveParticle());
+    hint_.hide();
+    hideTexts();
+    stopToySequences();
+    placeAt(characterNode(3), kPatientHome);
+    if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
+    resetPull(rope_);
+    resetDrum(drum_);
 }
 
 // ------------------------------------------------------------------- services
@@ -300,6 +339,43 @@ void Playroom::setUpDrum(DrumToy& toy, engine::Vec2 hint) {
     }
     stopToySequences();
     hintAt(toy.sticks[0].stick, hint);
+}
+
+void Playroom::pulse(HeldTool& t) {
+    if (t.tool) scaleUpDown(t.tool, 0.4f, t.pulseHigh, t.pulseLow);
+}
+
+void Playroom::arrive(HeldTool& t) {
+    halt(t.tool);
+    steps::run(t.tool, {steps::scaleTo(0.1f, t.scale), steps::wait(0.1f), steps::moveTo(0.5f, t.works),
+                        steps::wait(0.5f), steps::call([this, &t] {
+                            pulse(t);
+                            enableSceneTouch();
+                        })});
+}
+
+bool Playroom::pick(HeldTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point) {
+    if (!shown || !shown->isVisible() || !boxHolds(t.tool, point.layer)) return false;
+    playEffect("pick.mp3", false);
+    t.tool->stopAllActions();
+    t.held = true;
+    hintAt(hint, {10, 10});
+    return true;
+}
+
+void Playroom::letGo(HeldTool& t) {
+    if (!t.held) return;
+    stopAllEffect();
+    t.held = false;
+    loopSound_ = false;
+    steps::run(t.tool, {steps::moveTo(0.5f, t.works), steps::call([this, &t] { pulse(t); }), steps::wait(0.1f)});
+    hideTexts();
+}
+
+void Playroom::leave(HeldTool& t) {
+    t.held = false;
+    loopSound_ = false;
+    steps::run(t.tool, {steps::moveTo(0.5f, t.away)});
 }
 
 bool Playroom::dragOnto(engine::Node* tool, engine::Node* zone, const TouchPoint& point) {

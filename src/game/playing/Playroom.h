@@ -23,13 +23,14 @@
 //
 // Touch-began, after the frame's home and next buttons: with the ready flag,
 // the toy buttons in order (a hit on 0..4 goes on testing the next ones, a hit
-// on 5 ends the scan); the bar toggle (ready or not); the area's toys. The
-// touch is taken. A hidden toy button takes no tap.
+// on 5 ends the scan); the bar toggle (ready or not); the rope, the drum, the
+// area's toys. The touch is taken. A hidden toy button takes no tap.
 //
-// Toy-bar tap: every effect stopped, resetPlay, the stage flags cleared, the
-// touch gate closed, "jump_0.mp3", the button shaken by (0, 10) in 0.3 s, the
-// move particle restarted at the button, then the area's set-up, which opens
-// the gate again (at once, or once its toy has arrived).
+// Toy-bar tap: every effect stopped, the room's reset and the area's
+// resetPlay, the stage flags cleared, the touch gate closed, "jump_0.mp3",
+// the button shaken by (0, 10) in 0.3 s, the move particle restarted at the
+// button, then the area's set-up, which opens the gate again (at once, or
+// once its toy has arrived).
 //
 // The toys' timed steps that run on the scene layer carry kToySequenceTag;
 // ending them (stopToySequences) stops only those, so the banner routine and
@@ -97,12 +98,34 @@ struct KeysToy {
     engine::ParticleSystem* light = nullptr;  // "lightParticle"
 };
 
+/// A tool the player takes and works over its target (a watering can, a
+/// digger, a hammer): it comes up to `works` with its stage and pulses there
+/// while it waits, goes back there when let go early and leaves for `away`
+/// once its work is done.
+struct HeldTool {
+    engine::Node* tool = nullptr;
+    engine::Node* target = nullptr;
+    engine::Vec2 works{};
+    engine::Vec2 away{};
+    float scale = 0.5f;                        // its size as it comes up
+    float pulseHigh = 0.5f, pulseLow = 0.4f;  // the pulse while it waits
+    bool held = false;
+};
+
+/// Where a drum stick rests and what it drums.
+struct StickRow {
+    engine::Vec2 rest;
+    const char* sound;
+};
+
 /// What one area's playroom differs by.
 struct PlayroomRow {
     const char* barFile;                       // the toy bar's timeline
     std::array<const char*, 4> rigs;           // "char_0" (doctor) .. "char_3"
     std::array<SoundFamily, 3> celebration;    // started at once, each its own draw
     bool celebrationStopsEffects;              // every effect stopped first
+    std::array<StickRow, 2> sticks;            // "stick", "stick_0"
+    int stickCount;
 };
 
 /// The row of `area` (2 to 4); another area logs one line and gives area 2's.
@@ -115,6 +138,8 @@ public:
     static constexpr int kCharacters = 4;
     static constexpr float kReadyAfter = 1.0f;  // from the intro's start
     static constexpr int kToySequenceTag = 0x9a1;
+    static constexpr int kRopeRest = 30;                 // the rope's rest frame
+    static constexpr engine::Vec2 kPatientHome{412, 356};  // where "char_3" stands
 
     int area() const { return area_; }
     /// Set from the tap on toy button `toy` until the next toy-bar tap.
@@ -139,6 +164,8 @@ public:
     engine::Timeline* characterTimeline(int i) const;
     engine::Node* turnsCarrier() const { return dumy_; }
     const HintHand& hintHand() const { return hint_; }
+    bool isRopePulled() const { return rope_.pulled; }
+    bool isStickHeld(int stick = 0) const { return stick >= 0 && stick < 2 && drum_.sticks[size_t(stick)].held; }
 
     /// The toy-bar tap of button `toy` (what a tap on it runs).
     void toyBarTap(int toy);
@@ -154,16 +181,27 @@ protected:
     bool buildOwn() final;
     void introSequence() override;
     bool touchBeganOwn(const TouchPoint& point) final;
+    void touchMovedOwn(const TouchPoint& point) final;
+    void touchEndedOwn(const TouchPoint& point) final;
 
     // ---- what each area writes ----
+    // Every room has the rope ("ropeBtn") and the drum (its sticks from the
+    // area's row): the room builds and resets them and passes them each touch
+    // before the area's own toys; the area sets their stages up.
     /// Looks up the area's own toy nodes and leaves them in their state at build.
     virtual void buildToys() = 0;
-    /// Hides and resets every stage of the area.
+    /// Hides and resets the area's own stages (after the room has parked the
+    /// hint hand, the texts, the toy sequences, the rope, the drum, "char_3"
+    /// and the toys' timeline).
     virtual void resetPlay() = 0;
     /// Sets up stage `toy`; ends by opening the touch gate (at once or later).
     virtual void setUpStage(int toy) = 0;
-    /// The area's toys on a touch that passed the toy bar and the bar toggle.
+    /// The area's toys on a touch that passed the toy bar, the bar toggle,
+    /// the rope and the drum.
     virtual void toysBegan(const TouchPoint& point) = 0;
+    /// The area's toys on a moved and an ended touch, after the room's.
+    virtual void toysMoved(const TouchPoint&) {}
+    virtual void toysEnded(const TouchPoint&) {}
 
     // ---- services for the toys ----
     /// The layout's node `name` (any depth); a missing one is logged, null.
@@ -213,6 +251,18 @@ protected:
     /// hand for its second stick overrides it).
     virtual void stickPicked(int stick) { hint_.hide(); }
 
+    // The held tools. arrive() opens the touch gate once the tool is there.
+    void arrive(HeldTool& t);
+    void pulse(HeldTool& t);
+    /// Takes the tool while `shown` is shown; the hint hand goes to `hint`.
+    bool pick(HeldTool& t, engine::Node* shown, engine::Node* hint, const TouchPoint& point);
+    /// A tool let go before its work is done: every effect stopped, the loop
+    /// sound over, back to where it works, the texts hidden. Nothing when it
+    /// is not held.
+    void letGo(HeldTool& t);
+    /// Its work done: not held, the loop sound over, off to `away`.
+    void leave(HeldTool& t);
+
     /// A held tool follows the finger (the click particle stopped); true when
     /// it is over `zone`, which also hides the hint hand.
     bool dragOnto(engine::Node* tool, engine::Node* zone, const TouchPoint& point);
@@ -246,6 +296,8 @@ protected:
     engine::ParticleSystem* clickParticle() const { return frameParticle("click"); }
 
     HintHand hint_;
+    PullToy rope_;
+    DrumToy drum_;
     bool loopSound_ = false;
     int textIndex_ = 0;
     std::array<engine::ParticleSystem*, 3> explosions_{};
@@ -258,6 +310,8 @@ private:
     };
 
     void buildCharacters();
+    /// What every toy-bar tap puts back before the area's resetPlay.
+    void resetRoom();
 
     int area_;
     std::array<bool, kToys> stages_{};
