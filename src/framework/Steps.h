@@ -126,6 +126,9 @@ inline void opacityNow(Node* node, uint8_t opacity) {
 inline void zNow(Node* node, int localZ) {
     if (node != nullptr) node->setLocalZOrder(localZ);
 }
+inline void positionNow(Node* node, Vec2 at) {
+    if (node != nullptr) node->setPosition(at);
+}
 
 /// Null-safe steps that start a move or a scale on another node, alongside
 /// that node's own actions (a tool or view coming in while the sequence goes

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kTickBookFile = "tickBookT.csb";
+constexpr const char* kToolPanelFile = "treatmentBtn.csb";
 constexpr float kDeviceSettle = 0.3f;  // "inComing" until "ready_0"
 constexpr float kDeviceReady = 0.33f;  // "ready_0" until the first tap is taken
 constexpr float kDeviceLeaves = 2.3f;  // after the last tap
@@ -44,6 +45,27 @@ void FractureChainScene::buildBloodPressure(engine::Node* device, engine::Node* 
 
 void FractureChainScene::stopFrameParticle(const char* name) {
     if (engine::ParticleSystem* p = frameParticle(name)) p->stopSystem();
+}
+
+void FractureChainScene::stopParticles(std::initializer_list<engine::ParticleSystem*> particles) {
+    for (engine::ParticleSystem* p : particles)
+        if (p) p->stopSystem();
+}
+
+void FractureChainScene::lookUpSpares(std::span<const SpareNode> spares, std::span<const SpareNode> spareParticles) {
+    engine::Node* root = layoutRoot();
+    auto parentOf = [root](const SpareNode& s) { return *s.parent ? child(root, s.parent) : root; };
+    for (const SpareNode& s : spares) child(parentOf(s), s.name);
+    for (const SpareNode& s : spareParticles)
+        if (auto* p = childAs<engine::ParticleSystem>(parentOf(s), s.name)) p->stopSystem();
+}
+
+void FractureChainScene::settleToolPanel(engine::Node* btns) {
+    panelTimeline_ = engine::createTimeline(kToolPanelFile);
+    if (!btns) return;
+    btns->runAction(panelTimeline_.get());
+    for (int i = 0; i < 4; ++i)
+        if (auto* p = childAs<engine::ParticleSystem>(child(btns, numbered("btn_", i)), "part")) p->stopSystem();
 }
 
 void FractureChainScene::stepReward(bool happy) {
@@ -102,7 +124,7 @@ void FractureChainScene::tapBloodPressure(int tapsSlot, steps::Parts afterLast) 
 }
 
 ToolStep& FractureChainScene::addScanner(int slot, const Scanner& s) {
-    const StepPulse pulse{0.3f, 1.1f, 1.0f};
+    const StepPulse pulse = kSmallPulse;
     return addStep(slot, {.name = "scanner",
                           .kind = StepKind::Rub,
                           .tool = s.tool,
@@ -133,7 +155,7 @@ ToolStep& FractureChainScene::addScanner(int slot, const Scanner& s) {
 
 void FractureChainScene::addBloodPressure(int cuffSlot, int tapsSlot, engine::Node* cuff, engine::Node* zone,
                                           engine::Vec2 home, bool stopTrail, std::function<steps::Parts()> afterLast) {
-    const StepPulse pulse{0.3f, 1.1f, 1.0f};
+    const StepPulse pulse = kSmallPulse;
     addStep(cuffSlot, {.name = "blood-pressure cuff",
                        .kind = StepKind::Drop,
                        .tool = cuff,
@@ -151,11 +173,32 @@ void FractureChainScene::addBloodPressure(int cuffSlot, int tapsSlot, engine::No
                        .onDone = [this, tapsSlot, afterLast] { tapBloodPressure(tapsSlot, afterLast()); }});
 }
 
-ToolStep& FractureChainScene::addGlassesParts(int slot, std::vector<StepPart> parts, engine::Node* zoom,
-                                              std::function<void()> done) {
+FractureChainScene::Glasses FractureChainScene::findGlasses() const {
+    Glasses g;
+    g.zoom = child(layoutRoot(), "zoomInGlasses");
+    g.grid = child(layoutRoot(), "gridParts");
+    for (size_t k = 0; k < g.zoomParts.size(); ++k) {
+        g.zoomParts[k] = child(g.zoom, numbered("part", int(k) + 1));
+        g.gridPieces[k] = child(g.grid, numbered("partG", int(k) + 1));
+    }
+    return g;
+}
+
+void FractureChainScene::settleGlasses(const Glasses& g) {
+    for (size_t k = 0; k < g.zoomParts.size(); ++k) {
+        steps::visibleNow(g.zoomParts[k], false);
+        steps::visibleNow(g.gridPieces[k], k < 3);
+    }
+}
+
+ToolStep& FractureChainScene::addGlassesParts(int slot, const Glasses& g, std::span<const engine::Vec2> homes,
+                                              std::span<const int> revealAt, std::function<void()> done) {
+    std::vector<StepPart> parts;
+    for (size_t k = 0; k < homes.size() && k < g.gridPieces.size() && k < revealAt.size(); ++k)
+        parts.push_back({g.gridPieces[k], g.zoomParts[k], homes[k], revealAt[k]});
     return addStep(slot, {.name = "glasses parts",
                           .kind = StepKind::Parts,
-                          .target = zoom,
+                          .target = g.zoom,
                           .test = DropTest::FingerInZone,
                           .zoneSpace = PointSpace::Layer,
                           .hintOffset = engine::Vec2{-10, -60},
@@ -163,6 +206,29 @@ ToolStep& FractureChainScene::addGlassesParts(int slot, std::vector<StepPart> pa
                           .parts = std::move(parts),
                           .onePartPerTouch = true,
                           .onDone = std::move(done)});
+}
+
+ToolStep& FractureChainScene::addGasMask(int slot, engine::Node* mask, engine::Node* zone, engine::Vec2 home,
+                                         std::function<void()> done) {
+    return addStep(slot, {.name = "gas mask",
+                          .kind = StepKind::Drop,
+                          .tool = mask,
+                          .target = zone,
+                          .home = home,
+                          .arming = kMaskPulse,
+                          .release = kMaskPulse,
+                          .hintOffset = engine::Vec2{-20, -60},
+                          .onDone = std::move(done)});
+}
+
+steps::Parts FractureChainScene::patientJoy() {
+    return {steps::call([this] {
+                if (engine::Timeline* t = patientTimeline()) t->play("happy", false);
+            }),
+            steps::wait(1.0f), steps::call([this] {
+                if (engine::Timeline* t = patientTimeline()) t->play("ani1", true);
+            }),
+            steps::wait(1.0f)};
 }
 
 void FractureChainScene::gasMask(engine::Node* mask, engine::ParticleSystem* gas, engine::Vec2 spot, float scale,

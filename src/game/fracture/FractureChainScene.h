@@ -18,7 +18,10 @@
 // nothing.
 //
 // The scene graph owns every node; the scene keeps plain pointers.
+#include <array>
 #include <functional>
+#include <initializer_list>
+#include <span>
 
 #include "engine/base/Ref.h"
 #include "framework/Steps.h"
@@ -29,8 +32,19 @@ class ParticleSystem;
 class Timeline;
 }  // namespace engine
 
+/// A node of the layout that a chain leaves as it is (a prop of the room it
+/// does not use): `name` under the root's child `parent` ("" : the root).
+struct SpareNode {
+    const char* parent;
+    const char* name;
+};
+
 class FractureChainScene : public ToolChainScene {
 public:
+    /// The pulse of the small tools (the cuff, the scanner and others).
+    static constexpr StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
+    /// The gas mask's pulse.
+    static constexpr StepPulse kMaskPulse{0.4f, 0.51f, 0.45f};
     /// The device's measurement, from a tap to the call after it.
     static constexpr float kMeasureTime = 2.0f;
     /// From the measurement's end to the next tap being taken.
@@ -113,20 +127,50 @@ protected:
     /// glasses close-up grows to 0.9 in 0.5 s; 0.5 s later the parts panel
     /// slides in and step `partsSlot` is armed.
     ToolStep& addScanner(int slot, const Scanner& scanner);
-    /// Step `slot`, the glasses parts: `parts` dragged, finger first, into
-    /// `zoom`, in any order, one per touch, each picked without stopping its
-    /// actions; the hint hand at the zoom view + (-10, -60); `done` after the
-    /// last.
-    ToolStep& addGlassesParts(int slot, std::vector<StepPart> parts, engine::Node* zoom, std::function<void()> done);
+    /// The glasses close-up "zoomInGlasses" with its parts "part1".."part6"
+    /// and the panel "gridParts" with the pieces "partG1".."partG6".
+    struct Glasses {
+        engine::Node* zoom = nullptr;
+        engine::Node* grid = nullptr;
+        std::array<engine::Node*, 6> zoomParts{}, gridPieces{};
+    };
+    /// Looks the glasses up below the layout root.
+    Glasses findGlasses() const;
+    /// The close-up's parts hidden, the first three pieces shown on the panel.
+    static void settleGlasses(const Glasses& glasses);
+    /// Step `slot`, the glasses parts: the first `homes.size()` pieces (their
+    /// homes in the panel's space, each shown once `revealAt` parts are
+    /// placed) dragged, finger first, into the close-up, in any order, one per
+    /// touch, each picked without stopping its actions, each showing its part;
+    /// the hint hand at the close-up + (-10, -60); `done` after the last.
+    ToolStep& addGlassesParts(int slot, const Glasses& glasses, std::span<const engine::Vec2> homes,
+                              std::span<const int> revealAt, std::function<void()> done);
+
+    /// Step `slot`, the gas mask: dropped on `zone` (kMaskPulse, the hint
+    /// hand at the zone + (-20, -60)); `done` after the drop.
+    ToolStep& addGasMask(int slot, engine::Node* mask, engine::Node* zone, engine::Vec2 home,
+                         std::function<void()> done);
+    /// The patient's joy as steps: "happy" once, 1.0 s later its "ani1"
+    /// loop, then 1.0 s more.
+    steps::Parts patientJoy();
 
     /// The frame particle `name`, stopped (null-safe).
     void stopFrameParticle(const char* name);
+    /// Each of `particles` that is there, stopped.
+    static void stopParticles(std::initializer_list<engine::ParticleSystem*> particles);
+    /// Looks up `spares` (a missing one is reported by its lookup) and stops
+    /// the particles `spareParticles`, props the chain leaves alone.
+    void lookUpSpares(std::span<const SpareNode> spares, std::span<const SpareNode> spareParticles);
+    /// The tool panel `btns` runs "treatmentBtn.csb"; the "part" particle of
+    /// each of its buttons "btn_0".."btn_3" is stopped (null-safe).
+    void settleToolPanel(engine::Node* btns);
 
 private:
     TickBook tickBook_;
     engine::Node* device_ = nullptr;
     engine::Node* dragImage_ = nullptr;
     engine::RefPtr<engine::Timeline> deviceTimeline_;
+    engine::RefPtr<engine::Timeline> panelTimeline_;
     int deviceTaps_ = 0;
 };
 

@@ -17,6 +17,7 @@ using F2 = GamePlaySceneFracture2;
 using steps::call;
 using steps::moveTo;
 using steps::run;
+using steps::visibleNow;
 using steps::wait;
 
 constexpr Fracture2Patient kPatients[] = {
@@ -98,11 +99,7 @@ constexpr Vec2 kHintSplinter{-10, -80};
 constexpr Vec2 kHintSpoon{-10, -100};
 constexpr Vec2 kHintMouth{-10, -50};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 
-void show(engine::Node* node, bool on) {
-    if (node) node->setVisible(on);
-}
 void stop(engine::ParticleSystem* p) {
     if (p) p->stopSystem();
 }
@@ -110,25 +107,11 @@ void restart(engine::ParticleSystem* p) {
     if (p) p->resetSystem();
 }
 
-/// A step whose tool rests at `home` and pulses with `pulse` when armed and
-/// after a release, and whose pick shows the hint hand at the target plus `hint`.
-ToolStep pulsedStep(const char* name, StepKind kind, engine::Node* tool, engine::Node* target, Vec2 home,
-                    StepPulse pulse, std::optional<Vec2> hint) {
-    return ToolStep{.name = name,
-                    .kind = kind,
-                    .tool = tool,
-                    .target = target,
-                    .home = home,
-                    .arming = pulse,
-                    .release = pulse,
-                    .hintOffset = hint};
-}
-/// Such a rub, with `sound` looped while the tool is on its target, `particle`
-/// working and `overlays` following the progress.
+/// A rub (the shared rubStep) with `particle` working and `overlays`
+/// following the progress.
 ToolStep rubStep(const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint,
                  const char* sound, engine::ParticleSystem* particle, std::vector<StepOverlay> overlays) {
-    ToolStep s = pulsedStep(name, StepKind::Rub, tool, target, home, pulse, hint);
-    s.loopSound = sound;
+    ToolStep s = ::rubStep(name, tool, target, home, pulse, hint, sound);
     s.particles = {particle};
     s.overlays = std::move(overlays);
     return s;
@@ -369,7 +352,7 @@ void GamePlaySceneFracture2::settleNodes() {
     secondInjectionTimeline_ = runTimeline("injection", kInjectionFile);
     workingTimeline_ = runTimeline("FileNode_1", kWorkingFile);
     workingTimeline_->gotoFrameAndPause(kWorkingRestFrame);
-    show(n.working, false);
+    visibleNow(n.working, false);
     engine::Node* panel = child(root, "btns");
     for (int i = 0; i < 4; ++i) stop(childAs<engine::ParticleSystem>(child(panel, numbered("btn_", i)), "part"));
 
@@ -378,21 +361,21 @@ void GamePlaySceneFracture2::settleNodes() {
             zone->setPosition(kSplinterZones[size_t(k)]);
             zone->setOpacity(0);
         }
-        show(n.mouthSplinters[size_t(k)], true);
+        visibleNow(n.mouthSplinters[size_t(k)], true);
     }
     for (engine::Node* germ : n.germs)
         if (germ) germ->setScale(0);
     for (int i = 0; i < kBraceSpots; ++i) {
-        show(n.pieces[size_t(i)], false);
-        show(n.spots[size_t(i)], false);
+        visibleNow(n.pieces[size_t(i)], false);
+        visibleNow(n.spots[size_t(i)], false);
     }
     for (int k = 0; k < kStickers; ++k) {
-        show(n.stickersOn[size_t(k)], false);
-        show(n.stickerZones[size_t(k)], false);
-        show(n.icons[size_t(k)], true);
-        show(n.injectionZones[size_t(k)], false);
+        visibleNow(n.stickersOn[size_t(k)], false);
+        visibleNow(n.stickerZones[size_t(k)], false);
+        visibleNow(n.icons[size_t(k)], true);
+        visibleNow(n.injectionZones[size_t(k)], false);
     }
-    for (engine::Node* part : n.rigParts) show(part, false);
+    for (engine::Node* part : n.rigParts) visibleNow(part, false);
     if (n.mouthZone) n.mouthZone->setPosition(patient().mouthZone);
 }
 
@@ -409,7 +392,7 @@ void GamePlaySceneFracture2::declareFirstSteps() {
         Vec2 spot = n.torchSpot ? n.torchSpot->getPosition() : kTorchHome;
         float angle = n.torchSpot ? n.torchSpot->getRotation() : 0;
         run(n.torch, {moveTo(0.4f, spot), steps::rotateTo(0.4f, angle), wait(0.1f),
-                      call([this] { show(n_->torch, false); }), call([this] { show(n_->torchSpot, true); }),
+                      call([this] { visibleNow(n_->torch, false); }), call([this] { visibleNow(n_->torchSpot, true); }),
                       call([this] { chain_.completionCue(); }), wait(0.5f), moveTo(0.2f, kTorchAway),
                       steps::moveNodeTo(picker_.picker, kComeIn, kPickerHome), wait(1.0f), call([this] { arm(Picker); })});
     };
@@ -433,8 +416,8 @@ void GamePlaySceneFracture2::declareFirstSteps() {
     magnifier.onDone = [this] {
         run(n_->magnifier,
             {moveTo(0.4f, kMagnifierOnTeeth), steps::scaleTo(0.3f, 1.0f), steps::rotateTo(0.3f, 0), call([this] {
-                 show(n_->tongue, true);
-                 show(n_->dustTongue, true);
+                 visibleNow(n_->tongue, true);
+                 visibleNow(n_->dustTongue, true);
              }),
              wait(0.2f), call([this] { arm(Germs); })});
     };
@@ -480,7 +463,7 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     tongue.onDone = [this] {
         chain_.burstExplosion();
         finishRub(TongueCleaner, kTongueCleanerHome,
-                  {wait(0.8f), moveTo(0.2f, kTongueCleanerAway), call([this] { show(n_->tongue, false); }), wait(1.0f),
+                  {wait(0.8f), moveTo(0.2f, kTongueCleanerAway), call([this] { visibleNow(n_->tongue, false); }), wait(1.0f),
                    steps::moveNodeTo(n_->crackRemover, kComeIn, kCrackRemoverHome), wait(0.5f),
                    call([this] { arm(CrackRemover); })});
     };
@@ -560,8 +543,8 @@ void GamePlaySceneFracture2::declareLastSteps() {
     ToolStep braces = pulsedStep("braces", StepKind::Drop, n.braces, n.teeth, kBracesHome, kLensPulse, kHintLow);
     braces.onDone = [this] {
         run(n_->braces, {moveTo(0.4f, kBracesOnTeeth), steps::scaleTo(0.3f, kBracesOnTeethScale), call([this] {
-                             show(n_->braces, false);
-                             show(n_->bracesOn, true);
+                             visibleNow(n_->braces, false);
+                             visibleNow(n_->bracesOn, true);
                          }),
                          wait(0.2f), call([this] { cueAndHappy(); }), wait(0.5f),
                          steps::moveNodeTo(n_->bracesTool, kComeIn, kBracesToolHome), wait(0.5f),
@@ -578,7 +561,7 @@ void GamePlaySceneFracture2::declareLastSteps() {
     tool.targets = {n.spots.begin(), n.spots.end()};
     tool.marks = {n.pieces.begin(), n.pieces.end()};
     tool.onPick = [this] {
-        for (engine::Node* piece : n_->pieces) show(piece, true);
+        for (engine::Node* piece : n_->pieces) visibleNow(piece, true);
     };
     tool.onRelease = [this] { n_->bracesTool->setRotation(kBracesToolRest); };
     tool.onDone = [this] {
@@ -595,10 +578,10 @@ void GamePlaySceneFracture2::declareLastSteps() {
     stickers.targets = {n.icons.begin(), n.icons.end()};
     for (int k = 0; k < kStickers; ++k) stickers.zones.push_back({n.stickerZones[size_t(k)], n.stickersOn[size_t(k)]});
     stickers.onPick = [this] {
-        for (engine::Node* zone : n_->stickerZones) show(zone, true);
+        for (engine::Node* zone : n_->stickerZones) visibleNow(zone, true);
     };
     stickers.onRelease = [this] {
-        for (engine::Node* zone : n_->stickerZones) show(zone, false);
+        for (engine::Node* zone : n_->stickerZones) visibleNow(zone, false);
         n_->sticker->runAction(moveTo(0.2f, kStickerPark));
     };
     stickers.onDone = [this] { stickersTicked(); };
@@ -625,7 +608,7 @@ void GamePlaySceneFracture2::declareLastSteps() {
     ToolStep injection = pulsedStep("injection", StepKind::Drop, n.injection, n.injectionZones[size_t(p - 1)],
                                     kInjectionHome, kInjectionPulse, kHintMouth);
     injection.arming.reset();  // it is armed ready, not pulsing
-    injection.onPick = [this] { show(n_->arrow, false); };
+    injection.onPick = [this] { visibleNow(n_->arrow, false); };
     injection.onDone = [this] { injected(); };
     addStep(Injection, std::move(injection));
 
@@ -690,8 +673,8 @@ void GamePlaySceneFracture2::stickersTicked() {
     if (n.tick) n.tick->setScale(0);
     if (n.stickerGrid) n.stickerGrid->runAction(moveTo(0.2f, kStickersAway));
     if (n.mouth) n.mouth->runAction(steps::scaleTo(0.5f, kMouthScale));
-    for (engine::Node* zone : n.stickerZones) show(zone, false);
-    run(n.mouth, {call([this] { cueAndHappy(); }), wait(0.5f), call([this] { show(n_->torchSpot, false); }),
+    for (engine::Node* zone : n.stickerZones) visibleNow(zone, false);
+    run(n.mouth, {call([this] { cueAndHappy(); }), wait(0.5f), call([this] { visibleNow(n_->torchSpot, false); }),
                   steps::scaleTo(0.5f, 0), wait(0.8f), steps::moveNodeTo(n.syrup, kComeIn, kSyrupHome),
                   steps::moveNodeTo(n.spoon, kComeIn, kSpoonHome), wait(0.5f), call([this] { arm(Syrup); })});
 }
@@ -701,7 +684,7 @@ void GamePlaySceneFracture2::spoonFed() {
     run(n_->spoon, {moveTo(0.4f, patient().mouthPoint), call([me] {
                         if (me) me->play("eat", false);
                     }),
-                    wait(1.5f), call([this] { show(n_->spoonSyrup, false); }), call([me] {
+                    wait(1.5f), call([this] { visibleNow(n_->spoonSyrup, false); }), call([me] {
                         if (me) me->play("ani1", true);
                     }),
                     wait(0.2f), call([this] { cueAndHappy(); }), moveTo(0.2f, kSpoonHome), wait(0.8f),
@@ -726,8 +709,8 @@ void GamePlaySceneFracture2::injectionTapped() {
 
 void GamePlaySceneFracture2::injected() {
     Nodes& n = *n_;
-    show(n.injection, false);
-    show(n.working, true);
+    visibleNow(n.injection, false);
+    visibleNow(n.working, true);
     workingTimeline_->play(numbered("working", handOver() - 1) + "_0", false);
     playEffect(patient().injectionCry, false);
     run(this, {wait(kInjectionWait), call([this] { endPartOne(); }), call([this] { endPartTwo(); })});

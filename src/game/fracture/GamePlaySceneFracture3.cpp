@@ -72,24 +72,14 @@ constexpr int kShotFrame = 300;  // the injection animation's rest frame
 constexpr int kBpTick = 3;
 constexpr int kInjectionTick = 2;
 
-const StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
 const StepPulse kThermometerPulse{0.4f, 0.5f, 0.43f};
 const StepPulse kStethoPulse{0.4f, 0.48f, 0.4f};
 const StepPulse kSprayPulse{0.4f, 0.77f, 0.7f};
 const StepPulse kRedRemover2Pulse{0.4f, 0.68f, 0.6f};
-const StepPulse kMaskPulse{0.4f, 0.51f, 0.45f};
 const StepPulse kInsectPulse{0.1f, 1.85f, 1.75f};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
-
-// Nodes the build step looks up and leaves as the layout has them (props of
-// the room that this chain does not use), with the parent they hang under
-// ("" : the layout root).
-struct Spare {
-    const char* parent;
-    const char* name;
-};
-constexpr Spare kSpares[] = {
+// Nodes the build step looks up and leaves as the layout has them.
+constexpr SpareNode kSpares[] = {
     {"", "touchLoc"},      {"", "scissor"},        {"", "dummyRibbon"},  {"", "riboon_cut"},
     {"", "picker"},        {"picker", "wood"},     {"", "basket"},       {"basket", "wood_0"},
     {"", "dummyBees"},     {"", "honeyTool"},      {"", "bees"},         {"", "earCleaner"},
@@ -99,7 +89,7 @@ constexpr Spare kSpares[] = {
     {"", "dummyMouth"},    {"spoon", "syrupSppoon"}, {"zoomInGlasses", "glasses"},
 };
 // Their particles, stopped by the build step.
-constexpr Spare kSpareParticles[] = {
+constexpr SpareNode kSpareParticles[] = {
     {"", "scissorParticle"}, {"dustEar", "earParticle"}, {"eyeDrops", "dropParticle"},
     {"eyeMachine", "machineParticle"}, {"tube", "tubeParticle"}, {"cloth", "clothParticle"},
     {"syrup", "syrupParticle"},
@@ -130,8 +120,8 @@ struct GamePlaySceneFracture3::Nodes {
     engine::Node *dummyScanner = nullptr, *scanner = nullptr, *zoomInStomach = nullptr;
     engine::ParticleSystem *scannerParticle = nullptr, *germParticle = nullptr;
     std::array<engine::Node*, 4> germs{};
-    engine::Node *zoomInGlasses = nullptr, *gridParts = nullptr, *gridGlasses = nullptr, *tickBtn = nullptr;
-    std::array<engine::Node*, 6> zoomParts{}, gridPieces{};
+    Glasses glasses;
+    engine::Node *gridGlasses = nullptr, *tickBtn = nullptr;
     std::array<engine::Node*, 6> choices{};
     engine::Node* mask = nullptr;
     engine::ParticleSystem* maskParticle = nullptr;
@@ -188,15 +178,10 @@ void GamePlaySceneFracture3::findNodes() {
     n.dummyBp = child(root, "dummyBp");
     n.bpTool = child(root, "bpTool");
 
-    n.zoomInGlasses = child(root, "zoomInGlasses");
-    n.gridParts = child(root, "gridParts");
+    n.glasses = findGlasses();
     n.gridGlasses = child(root, "gridGlasses");
     n.tickBtn = child(n.gridGlasses, "tickBtn");
-    for (int k = 0; k < 6; ++k) {
-        n.zoomParts[size_t(k)] = child(n.zoomInGlasses, numbered("part", k + 1));
-        n.gridPieces[size_t(k)] = child(n.gridParts, numbered("partG", k + 1));
-        n.choices[size_t(k)] = child(n.gridGlasses, std::to_string(k));
-    }
+    for (int k = 0; k < 6; ++k) n.choices[size_t(k)] = child(n.gridGlasses, std::to_string(k));
     n.stethoTool = child(root, "stethoTool");
     n.dummyTummy = child(root, "dummyTummy");
 
@@ -221,20 +206,12 @@ void GamePlaySceneFracture3::findNodes() {
     n.mask = child(root, "mask");
     n.maskParticle = particle(n.mask, "maskParticle");
 
-    for (const Spare& s : kSpares) child(*s.parent ? child(root, s.parent) : root, s.name);
-    for (const Spare& s : kSpareParticles)
-        if (auto* p = particle(*s.parent ? child(root, s.parent) : root, s.name)) p->stopSystem();
+    lookUpSpares(kSpares, kSpareParticles);
 }
 
 void GamePlaySceneFracture3::settleNodes() {
     Nodes& n = *n_;
-    engine::Node* root = layoutRoot();
-    panelTimeline_ = engine::createTimeline("treatmentBtn.csb");
-    if (n.btns) {
-        n.btns->runAction(panelTimeline_.get());
-        for (int i = 0; i < 4; ++i)
-            if (auto* p = childAs<engine::ParticleSystem>(child(n.btns, numbered("btn_", i)), "part")) p->stopSystem();
-    }
+    settleToolPanel(n.btns);
     stethoTimeline_ = engine::createTimeline("stethoScope_4.csb");
     injectionTimeline_ = engine::createTimeline("injection.csb");
     injectionTimeline2_ = engine::createTimeline("injection.csb");
@@ -252,21 +229,15 @@ void GamePlaySceneFracture3::settleNodes() {
     for (engine::Node* zone : n.injectionZones) visibleNow(zone, false);
     buildBloodPressure(n.device, n.dumy);
 
-    for (engine::ParticleSystem* p : {n.germParticle, n.scannerParticle, n.sprayParticle, n.redParticle2,
-                                      n.maskParticle})
-        if (p) p->stopSystem();
+    stopParticles({n.germParticle, n.scannerParticle, n.sprayParticle, n.redParticle2, n.maskParticle});
     zNow(n.bowlUpper, 11);
     zNow(n.redRemover, 10);
     for (engine::Node* g : n.germs) opacityNow(g, 0);
     visibleNow(n.tickBtn, false);
-    for (int k = 0; k < 6; ++k) {
-        visibleNow(n.zoomParts[size_t(k)], false);
-        visibleNow(n.gridPieces[size_t(k)], k < 3);
-        visibleNow(n.choices[size_t(k)], true);
-    }
+    settleGlasses(n.glasses);
+    for (engine::Node* choice : n.choices) visibleNow(choice, true);
     visibleNow(n.tissue, false);
     for (engine::Node* insect : n.insects) visibleNow(insect, true);
-    (void)root;
 }
 
 void GamePlaySceneFracture3::placePatient() {
@@ -289,16 +260,13 @@ void GamePlaySceneFracture3::placePatient() {
     visibleNow(n.rigGlasses, false);
 
     const Fracture3Patient& p = patient();
-    auto place = [](engine::Node* node, Vec2 at) {
-        if (node) node->setPosition(at);
-    };
-    place(n.thermoDummy, p.thermoZone);
-    place(n.device, p.device);
-    place(n.dummyBp, p.bpZone);
-    place(n.dummyTummy, p.tummy);
-    place(n.dummyNose, p.nose);
-    place(n.zoomInNose, p.noseZoom);
-    place(n.dummyScanner, p.scanArea);
+    positionNow(n.thermoDummy, p.thermoZone);
+    positionNow(n.device, p.device);
+    positionNow(n.dummyBp, p.bpZone);
+    positionNow(n.dummyTummy, p.tummy);
+    positionNow(n.dummyNose, p.nose);
+    positionNow(n.zoomInNose, p.noseZoom);
+    positionNow(n.dummyScanner, p.scanArea);
     if (n.nose) n.nose->setTexture(p.nosePicture);
     n.bandage = child(p.bandageOnLeg ? child(centre, "legBBone1") : centre, "bandage");
     visibleNow(n.bandage, false);
@@ -525,23 +493,13 @@ void GamePlaySceneFracture3::declareSteps() {
                           .revealed = germs,
                           .stomach = n.zoomInStomach,
                           .stomachAway = kStomachAway,
-                          .glassesZoom = n.zoomInGlasses,
-                          .partsPanel = n.gridParts,
+                          .glassesZoom = n.glasses.zoom,
+                          .partsPanel = n.glasses.grid,
                           .partsSlot = GlassesParts});
 
-    std::vector<StepPart> parts;
-    for (size_t k = 0; k < 6; ++k) parts.push_back({n.gridPieces[k], n.zoomParts[k], kPartHomes[k], kPartRevealAt[k]});
-    addGlassesParts(GlassesParts, parts, n.zoomInGlasses, [this] { glassesDone(); });
+    addGlassesParts(GlassesParts, n.glasses, kPartHomes, kPartRevealAt, [this] { glassesDone(); });
 
-    addStep(Mask, {.name = "gas mask",
-                   .kind = StepKind::Drop,
-                   .tool = n.mask,
-                   .target = n.dummyNose,
-                   .home = kMaskHome,
-                   .arming = kMaskPulse,
-                   .release = kMaskPulse,
-                   .hintOffset = Vec2{-20, -60},
-                   .onDone = [this] { maskOn(); }});
+    addGasMask(Mask, n.mask, n.dummyNose, kMaskHome, [this] { maskOn(); });
 
     beganOrder_ = order({Thermometer, RedRemover, BpTool, BpTaps, Stethoscope, InjectionTap, Injection, Tissue, Spray,
                          NoseCleaner, RedRemover2, Scanner, Mask, GlassesParts});
@@ -620,8 +578,8 @@ void GamePlaySceneFracture3::inject() {
 
 void GamePlaySceneFracture3::glassesDone() {
     Nodes& n = *n_;
-    runAction(engine::Sequence::create({call([&n] { startMove(n.gridParts, kGridAway); }), wait(0.5f), call([&n] {
-                                            startScale(n.zoomInGlasses, 0, 0.5f);
+    runAction(engine::Sequence::create({call([&n] { startMove(n.glasses.grid, kGridAway); }), wait(0.5f), call([&n] {
+                                            startScale(n.glasses.zoom, 0, 0.5f);
                                             visibleNow(n.bandage, true);
                                         }),
                                         wait(1.4f), call([this] { stepReward(true); }), wait(0.5f),
@@ -632,12 +590,8 @@ void GamePlaySceneFracture3::glassesDone() {
 void GamePlaySceneFracture3::maskOn() {
     Nodes& n = *n_;
     const Fracture3Patient& p = patient();
-    gasMask(n.mask, n.maskParticle, p.maskSpot, p.maskScale, kMaskAway,
-            {call([this] { stepReward(false); }), wait(0.8f), call([this] {
-                 if (engine::Timeline* t = patientTimeline()) t->play("happy", false);
-             }),
-             wait(1.0f), call([this] {
-                 if (engine::Timeline* t = patientTimeline()) t->play("ani1", true);
-             }),
-             wait(1.0f), call([this] { rewards_.endSequenceWithPulse(); })});
+    Parts tail{call([this] { stepReward(false); }), wait(0.8f)};
+    for (engine::FiniteTimeAction* a : patientJoy()) tail.push_back(a);
+    tail.push_back(call([this] { rewards_.endSequenceWithPulse(); }));
+    gasMask(n.mask, n.maskParticle, p.maskSpot, p.maskScale, kMaskAway, tail);
 }

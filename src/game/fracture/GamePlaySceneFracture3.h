@@ -115,6 +115,5 @@ private:
     engine::RefPtr<engine::Timeline> injectionTimeline_;
     engine::RefPtr<engine::Timeline> injectionTimeline2_;
     engine::RefPtr<engine::Timeline> shotTimeline_;
-    engine::RefPtr<engine::Timeline> panelTimeline_;
     std::shared_ptr<Nodes> n_;  // shared: the type is complete only in the source
 };

@@ -69,9 +69,7 @@ constexpr Vec2 kGridAway{-365, 328};
 constexpr const char* kShotPicture = "scenes/fracture4/inj/";
 constexpr int kBpTick = 3;
 
-const StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
 const StepPulse kInjectionPulse{0.4f, 0.75f, 0.7f};
-const StepPulse kMaskPulse{0.4f, 0.51f, 0.45f};
 const StepPulse kFootCleanerPulse{0.4f, 0.48f, 0.4f};
 const StepPulse kClothPulse{0.4f, 0.77f, 0.7f};
 const StepPulse kWashPulse{0.4f, 0.78f, 0.7f};
@@ -79,20 +77,12 @@ const StepPulse kShadowPulse{0.4f, 0.88f, 0.8f};
 const StepPulse kMagnifierPulse{0.5f, 0.4f, 0.3f};
 const StepPulse kGermPulse{0.4f, 0.8f, 0.7f};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
-
 void shotPicture(engine::Sprite* shot, int i) {
     if (shot) shot->setTexture(kShotPicture + std::to_string(i) + ".png");
 }
 
-// Nodes the build step looks up and leaves as the layout has them (props of
-// the room that this chain does not use), with the parent they hang under
-// ("" : the layout root).
-struct Spare {
-    const char* parent;
-    const char* name;
-};
-constexpr Spare kSpares[] = {
+// Nodes the build step looks up and leaves as the layout has them.
+constexpr SpareNode kSpares[] = {
     {"", "touchLoc"},   {"", "scissor"},     {"", "dummyRibbon"},   {"", "riboon_cut"},  {"", "picker"},
     {"picker", "wood"}, {"", "basket"},      {"basket", "wood_0"},  {"", "dummyBees"},   {"", "spray"},
     {"", "honeyTool"},  {"", "bees"},        {"", "dummyCream"},    {"", "eyeDrops"},    {"", "eyeMachine"},
@@ -104,7 +94,7 @@ constexpr Spare kSpares[] = {
     {"zoomInFoot", "dustFoot"}, {"", "stetho"}, {"", "injection"}, {"injection", "syringe"},
 };
 // Their particles, stopped by the build step.
-constexpr Spare kSpareParticles[] = {
+constexpr SpareNode kSpareParticles[] = {
     {"", "scissorParticle"}, {"spray", "sprayParticle"}, {"eyeDrops", "dropParticle"},
     {"eyeMachine", "machineParticle"}, {"redRemover", "redParticle"}, {"syrup", "syrupParticle"},
     {"zoomInStove", "fireParticle"}, {"zoomInStove", "steamParticle"}, {"bottle", "bottleParticle"},
@@ -138,8 +128,7 @@ struct GamePlaySceneFracture4::Nodes {
     std::array<engine::Node*, 4> germs{};
     engine::Node *scanner = nullptr, *dummyScanner = nullptr, *zoomInStomach = nullptr, *bones = nullptr;
     engine::ParticleSystem* scannerParticle = nullptr;
-    engine::Node *zoomInGlasses = nullptr, *gridParts = nullptr;
-    std::array<engine::Node*, 6> zoomParts{}, gridPieces{};
+    Glasses glasses;
     engine::Node *bpTool = nullptr, *dummyBp = nullptr;
 
     // On the chosen patient's rig.
@@ -201,41 +190,25 @@ void GamePlaySceneFracture4::findNodes() {
     n.dummyScanner = child(root, "dummyScanner");
     n.zoomInStomach = child(root, "zoomInStomach");
     n.bones = child(n.zoomInStomach, "bonesSkelton");
-    n.zoomInGlasses = child(root, "zoomInGlasses");
-    n.gridParts = child(root, "gridParts");
-    for (int k = 0; k < 6; ++k) {
-        n.zoomParts[size_t(k)] = child(n.zoomInGlasses, numbered("part", k + 1));
-        n.gridPieces[size_t(k)] = child(n.gridParts, numbered("partG", k + 1));
-    }
+    n.glasses = findGlasses();
     n.bpTool = child(root, "bpTool");
     n.dummyBp = child(root, "dummyBp");
 
-    for (const Spare& s : kSpares) child(*s.parent ? child(root, s.parent) : root, s.name);
-    for (const Spare& s : kSpareParticles)
-        if (auto* p = particle(*s.parent ? child(root, s.parent) : root, s.name)) p->stopSystem();
+    lookUpSpares(kSpares, kSpareParticles);
 }
 
 void GamePlaySceneFracture4::settleNodes() {
     Nodes& n = *n_;
-    if (n.btns) {
-        n.btns->runAction(engine::createTimeline("treatmentBtn.csb"));
-        for (int i = 0; i < 4; ++i)
-            if (auto* p = childAs<engine::ParticleSystem>(child(n.btns, numbered("btn_", i)), "part")) p->stopSystem();
-    }
+    settleToolPanel(n.btns);
     buildBloodPressure(n.device, n.dumy);
-    for (engine::ParticleSystem* p : {n.maskParticle, n.footParticle, n.footDustParticle, n.tubeParticle,
-                                      n.clothParticle, n.bubbleParticle, n.showerParticle, n.shadowParticle,
-                                      n.germParticle, n.scannerParticle})
-        if (p) p->stopSystem();
+    stopParticles({n.maskParticle, n.footParticle, n.footDustParticle, n.tubeParticle, n.clothParticle,
+                   n.bubbleParticle, n.showerParticle, n.shadowParticle, n.germParticle, n.scannerParticle});
     zNow(n.bowlUpper, 11);
     zNow(n.cloth, 10);
     for (engine::Node* wood : n.woodZones) opacityNow(wood, 0);
     for (engine::Node* germ : n.germs)
         if (germ) germ->setScale(0);
-    for (int k = 0; k < 6; ++k) {
-        visibleNow(n.zoomParts[size_t(k)], false);
-        visibleNow(n.gridPieces[size_t(k)], k < 3);
-    }
+    settleGlasses(n.glasses);
 }
 
 void GamePlaySceneFracture4::placePatient() {
@@ -271,17 +244,14 @@ void GamePlaySceneFracture4::placePatient() {
     visibleNow(n.dustHead, true);
     opacityNow(n.foamHead, 0);
 
-    auto place = [](engine::Node* node, Vec2 at) {
-        if (node) node->setPosition(at);
-    };
-    for (int i = 0; i < 3; ++i) place(n.woodZones[size_t(i)], p.woodZones[size_t(i)]);
-    place(n.dummyMouth, p.mouth);
-    place(n.thermoDummy, p.head);
-    place(n.dummyEye, p.eye);
-    place(n.dummyMagnifier, p.magnifier);
-    place(n.dummyScanner, p.scanArea);
-    place(n.dummyBp, kBpZone);
-    place(n.device, kDevice);
+    for (int i = 0; i < 3; ++i) positionNow(n.woodZones[size_t(i)], p.woodZones[size_t(i)]);
+    positionNow(n.dummyMouth, p.mouth);
+    positionNow(n.thermoDummy, p.head);
+    positionNow(n.dummyEye, p.eye);
+    positionNow(n.dummyMagnifier, p.magnifier);
+    positionNow(n.dummyScanner, p.scanArea);
+    positionNow(n.dummyBp, kBpZone);
+    positionNow(n.device, kDevice);
 }
 
 void GamePlaySceneFracture4::declareSteps() {
@@ -299,15 +269,7 @@ void GamePlaySceneFracture4::declareSteps() {
                         .onDrop = [this](int before) { injectionPass(before); },
                         .onDone = [this] { injectionsDone(); }});
 
-    addStep(Mask, {.name = "gas mask",
-                   .kind = StepKind::Drop,
-                   .tool = n.mask,
-                   .target = n.dummyMouth,
-                   .home = kMaskHome,
-                   .arming = kMaskPulse,
-                   .release = kMaskPulse,
-                   .hintOffset = Vec2{-20, -60},
-                   .onDone = [this, &n] {
+    addGasMask(Mask, n.mask, n.dummyMouth, kMaskHome, [this, &n] {
                        const Fracture4Patient& p = patient();
                        gasMask(n.mask, n.maskParticle, p.maskSpot, p.maskScale, kMaskAway,
                                {call([this] { stepReward(true); }), wait(0.8f), call([this, &n] {
@@ -315,7 +277,7 @@ void GamePlaySceneFracture4::declareSteps() {
                                     arm(FootCleaner);
                                     startScale(n.zoomInFoot, 0.7f, 0.4f);
                                 })});
-                   }});
+                   });
 
     addStep(FootCleaner, {.name = "foot cleaner",
                           .kind = StepKind::Rub,
@@ -475,29 +437,23 @@ void GamePlaySceneFracture4::declareSteps() {
                           .revealed = bones,
                           .stomach = n.zoomInStomach,
                           .stomachAway = kStomachAway,
-                          .glassesZoom = n.zoomInGlasses,
-                          .partsPanel = n.gridParts,
+                          .glassesZoom = n.glasses.zoom,
+                          .partsPanel = n.glasses.grid,
                           .partsSlot = GlassesParts});
 
-    std::vector<StepPart> parts;
-    for (size_t k = 0; k < 5; ++k) parts.push_back({n.gridPieces[k], n.zoomParts[k], kPartHomes[k], kPartRevealAt[k]});
-    addGlassesParts(GlassesParts, parts, n.zoomInGlasses, [this, &n] {
+    addGlassesParts(GlassesParts, n.glasses, kPartHomes, kPartRevealAt, [this, &n] {
                                runAction(engine::Sequence::create(
-                                   {call([&n] { startMove(n.gridParts, kGridAway); }), wait(1.0f),
-                                    call([&n] { startScale(n.zoomInGlasses, 0, 0.5f); }), wait(1.4f),
+                                   {call([&n] { startMove(n.glasses.grid, kGridAway); }), wait(1.0f),
+                                    call([&n] { startScale(n.glasses.zoom, 0, 0.5f); }), wait(1.4f),
                                     call([this] { stepReward(true); }), wait(0.5f),
                                     call([&n] { startMove(n.bpTool, kBpToolHome); }), wait(0.5f),
                                     call([this] { arm(BpTool); })}));
     });
 
     addBloodPressure(BpTool, BpTaps, n.bpTool, n.dummyBp, kBpToolHome, false, [this] {
-        return Parts{call([this] { theEnd(); }), call([this] {
-                         if (engine::Timeline* t = patientTimeline()) t->play("happy", false);
-                     }),
-                     wait(1.0f), call([this] {
-                         if (engine::Timeline* t = patientTimeline()) t->play("ani1", true);
-                     }),
-                     wait(1.0f)};
+        Parts last{call([this] { theEnd(); })};
+        for (engine::FiniteTimeAction* a : patientJoy()) last.push_back(a);
+        return last;
     });
 
     beganOrder_ = order({Injection, Mask, FootCleaner, Tube, Cloth, Soap, Shower, ShadowRemover, Magnifier, Germs,

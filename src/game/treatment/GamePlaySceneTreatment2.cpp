@@ -7,11 +7,19 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/Steps.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
 
 namespace {
 
 using engine::Vec2;
+using steps::call;
+using steps::moveTo;
+using steps::opacityNow;
+using steps::positionNow;
+using steps::run;
+using steps::visibleNow;
+using steps::wait;
 
 constexpr Treatment2Patient kPatients[] = {
     {.name = "unicorn", .rig = "char_Unicorn_R.csb",
@@ -95,53 +103,14 @@ constexpr StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
 constexpr StepPulse kScissorPulse{0.5f, 0.75f, 0.65f};
 constexpr StepPulse kSlowPulse{0.5f, 1.1f, 1.0f};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 long drawNumber() { return engine::Random::getInstance()->lrand48(); }
 
-engine::FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
-engine::FiniteTimeAction* moveTo(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }
-engine::FiniteTimeAction* then(std::function<void()> f) { return engine::CallFunc::create(std::move(f)); }
 /// A call-back that slides `node` to `to` in `seconds`.
 engine::FiniteTimeAction* slide(engine::Node* node, Vec2 to, float seconds = kComeIn) {
-    return then([node, to, seconds] {
-        if (node) node->runAction(engine::MoveTo::create(seconds, to));
-    });
-}
-/// A call-back that scales `node` to `scale` in `seconds`.
-engine::FiniteTimeAction* zoom(engine::Node* node, float scale, float seconds) {
-    return then([node, scale, seconds] {
-        if (node) node->runAction(engine::ScaleTo::create(seconds, scale));
-    });
-}
-void run(engine::Node* node, std::vector<engine::FiniteTimeAction*> steps) {
-    if (node) node->runAction(engine::Sequence::create(steps));
+    return steps::moveNodeTo(node, seconds, to);
 }
 
-void show(engine::Node* node, bool on) {
-    if (node) node->setVisible(on);
-}
-
-/// A step whose tool rests at `home` and pulses with `pulse` when armed and
-/// after a release, and whose pick shows the hint hand at the target plus `hint`.
-ToolStep pulsedStep(const char* name, StepKind kind, engine::Node* tool, engine::Node* target, Vec2 home,
-                    StepPulse pulse, Vec2 hint) {
-    return ToolStep{.name = name,
-                    .kind = kind,
-                    .tool = tool,
-                    .target = target,
-                    .home = home,
-                    .arming = pulse,
-                    .release = pulse,
-                    .hintOffset = hint};
-}
-/// Such a rub, with `sound` looped while the tool is on its target.
-ToolStep rubStep(const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint,
-                 const char* sound) {
-    ToolStep s = pulsedStep(name, StepKind::Rub, tool, target, home, pulse, hint);
-    s.loopSound = sound;
-    return s;
-}
-/// Such a drop, without a drop sound.
+/// A drop (pulsedStep), without a drop sound.
 ToolStep dropStep(const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint) {
     ToolStep s = pulsedStep(name, StepKind::Drop, tool, target, home, pulse, hint);
     s.dropSound = "";
@@ -290,76 +259,70 @@ void GamePlaySceneTreatment2::findNodes() {
 void GamePlaySceneTreatment2::settleNodes() {
     Nodes& n = *n_;
     const Treatment2Patient& row = patient();
-    auto place = [](engine::Node* node, Vec2 at) {
-        if (node) node->setPosition(at);
-    };
     auto stop = [](engine::ParticleSystem* p) {
         if (p) p->stopSystem();
     };
-    auto fade = [](engine::Node* node, uint8_t opacity) {
-        if (node) node->setOpacity(opacity);
-    };
 
-    place(n.ribbonParticle, row.ribbonParticle);
+    positionNow(n.ribbonParticle, row.ribbonParticle);
     stop(n.ribbonParticle);
-    place(n.ribbonZone, row.ribbonZone);
-    place(n.ribbonCut, row.ribbonCut);
-    show(n.ribbonCut, false);
-    show(n.pickerWood, false);
+    positionNow(n.ribbonZone, row.ribbonZone);
+    positionNow(n.ribbonCut, row.ribbonCut);
+    visibleNow(n.ribbonCut, false);
+    visibleNow(n.pickerWood, false);
     for (int i = 0; i < kSplinters; ++i) {
-        place(n.splinterZones[size_t(i)], row.splinterZones[size_t(i)]);
-        fade(n.splinterZones[size_t(i)], 0);
+        positionNow(n.splinterZones[size_t(i)], row.splinterZones[size_t(i)]);
+        opacityNow(n.splinterZones[size_t(i)], 0);
     }
-    show(n.basketWood, false);
-    place(n.beesZone, row.beesZone);
-    show(n.beesZone, false);
-    place(n.bees, row.bees);
+    visibleNow(n.basketWood, false);
+    positionNow(n.beesZone, row.beesZone);
+    visibleNow(n.beesZone, false);
+    positionNow(n.bees, row.bees);
     stop(n.sprayParticle);
     if (n.bowlRim) n.bowlRim->setLocalZOrder(kRimZ);
     if (n.redRemover) n.redRemover->setLocalZOrder(kRemoverZ);
     stop(n.rubParticle);
-    place(n.scannerZone, row.scannerZone);
+    positionNow(n.scannerZone, row.scannerZone);
     stop(n.scannerParticle);
-    for (engine::Node* germ : n.germs) fade(germ, 0);
-    show(n.swallowed, false);
+    for (engine::Node* germ : n.germs) opacityNow(germ, 0);
+    visibleNow(n.swallowed, false);
     stop(n.germParticle);
-    show(n.capsule, true);
-    show(n.capsuleZone, false);
+    visibleNow(n.capsule, true);
+    visibleNow(n.capsuleZone, false);
     if (n.earView) n.earView->setTexture(row.earPicture);
-    place(n.earDirt, row.earDirt);
+    positionNow(n.earDirt, row.earDirt);
     stop(n.earParticle);
-    place(n.earZone, row.earZone);
+    positionNow(n.earZone, row.earZone);
     if (n.nailView) n.nailView->setScale(0);
-    for (engine::Node* foot : n.feet) show(foot, false);
-    show(n.feet[size_t(handOver() - 1)], true);
-    fade(n.nail, 255);
-    show(n.footBandage, false);
-    show(n.plaster, false);
-    show(n.scratch, true);
-    show(n.dot, true);
+    for (engine::Node* foot : n.feet) visibleNow(foot, false);
+    visibleNow(n.feet[size_t(handOver() - 1)], true);
+    opacityNow(n.nail, 255);
+    visibleNow(n.footBandage, false);
+    visibleNow(n.plaster, false);
+    visibleNow(n.scratch, true);
+    visibleNow(n.dot, true);
     for (int i = 0; i < 3; ++i) {
-        show(n.nailZones[size_t(i)], false);
-        show(n.scratchZones[size_t(i)], false);
-        show(n.dotZones[size_t(i)], false);
+        visibleNow(n.nailZones[size_t(i)], false);
+        visibleNow(n.scratchZones[size_t(i)], false);
+        visibleNow(n.dotZones[size_t(i)], false);
     }
     stop(n.nailParticle);
-    show(n.bandage, true);
+    visibleNow(n.bandage, true);
     for (int i = 0; i < kPatterns; ++i) {
-        show(n.bandageIcons[size_t(i)], true);
-        show(n.plasterIcons[size_t(i)], true);
+        visibleNow(n.bandageIcons[size_t(i)], true);
+        visibleNow(n.plasterIcons[size_t(i)], true);
     }
-    show(n.bandageTick, false);
-    show(n.plasterTick, false);
-    show(n.cotton, true);
-    show(n.cotton2, true);
-    place(n.cuffZone, row.cuffZone);
-    place(n.device, row.device);
+    visibleNow(n.bandageTick, false);
+    visibleNow(n.plasterTick, false);
+    visibleNow(n.cotton, true);
+    visibleNow(n.cotton2, true);
+    positionNow(n.cuffZone, row.cuffZone);
+    positionNow(n.device, row.device);
     deviceTimeline_ = engine::createTimeline(kDeviceFile);
     if (n.device) n.device->runAction(deviceTimeline_.get());
 
-    for (engine::Node* splinter : n.splinters) show(splinter, true);
-    show(n.redness, true);
-    show(n.ribbon, true);
+    for (engine::Node* splinter : n.splinters) visibleNow(splinter, true);
+    visibleNow(n.redness, true);
+    visibleNow(n.ribbon, true);
 }
 
 // --------------------------------------------------------------- the steps
@@ -414,7 +377,7 @@ void GamePlaySceneTreatment2::declareSteps() {
     honey.beforeParticles = rubAtBees;
     honey.onDone = [this] {
         finishAndLeave(step(Honey), kHoneyToolSpot, kHoneyToolAway, kComeIn,
-                       {slide(n_->bowl, kBowlIn), then([this] { arm(Redness); })});
+                       {slide(n_->bowl, kBowlIn), call([this] { arm(Redness); })});
     };
     addStep(Honey, std::move(honey));
 
@@ -435,22 +398,22 @@ void GamePlaySceneTreatment2::declareSteps() {
     };
     redness.onRelease = [this] {
         // Alongside the shared move home (0.2 s): 0.4 s after it, the rim goes back on top.
-        run(n_->redRemover, {wait(0.2f + 0.4f), then([this] {
+        run(n_->redRemover, {wait(0.2f + 0.4f), call([this] {
                                  if (n_->bowlRim) n_->bowlRim->setLocalZOrder(kRimZ);
                              }),
-                             then([this] {
+                             call([this] {
                                  if (n_->redRemover) n_->redRemover->setLocalZOrder(kRemoverZ);
                              }),
-                             then([this] { scaleUpDown(n_->redRemover, 0.3f, 1.1f, 1.0f); })});
+                             call([this] { scaleUpDown(n_->redRemover, 0.3f, 1.1f, 1.0f); })});
     };
     redness.onDone = [this] {
         run(n_->redRemover,
-            {moveTo(0.2f, kRedRemoverHome), wait(0.2f), then([this] { cueAndHappy(); }), then([this] {
+            {moveTo(0.2f, kRedRemoverHome), wait(0.2f), call([this] { cueAndHappy(); }), call([this] {
                  if (n_->redRemover) n_->redRemover->setLocalZOrder(kRemoverZ);
                  if (n_->bowlRim) n_->bowlRim->setLocalZOrder(kRimZ);
              }),
              wait(1.3f), slide(n_->bowl, kBowlAway), slide(n_->redRemover, kRedRemoverAway), wait(0.5f),
-             slide(n_->stomach, kStomachIn), slide(n_->scanner, kScannerHome), then([this] { arm(Scanner); })});
+             slide(n_->stomach, kStomachIn), slide(n_->scanner, kScannerHome), call([this] { arm(Scanner); })});
     };
     addStep(Redness, std::move(redness));
     chain_.setFollowHook([this] {
@@ -465,8 +428,8 @@ void GamePlaySceneTreatment2::declareSteps() {
     for (engine::Node* germ : n.germs) scanner.overlays.push_back({germ, true});
     scanner.particles = {n.scannerParticle};
     scanner.onDone = [this] {
-        run(n_->scanner, {moveTo(0.2f, kScannerAway), wait(0.2f), then([this] { cueAndHappy(); }), wait(1.3f),
-                          then([this] { arm(Germs); })});
+        run(n_->scanner, {moveTo(0.2f, kScannerAway), wait(0.2f), call([this] { cueAndHappy(); }), wait(1.3f),
+                          call([this] { arm(Germs); })});
     };
     addStep(Scanner, std::move(scanner));
 
@@ -477,12 +440,12 @@ void GamePlaySceneTreatment2::declareSteps() {
                             .particles = {n.germParticle},
                             .targets = {n.germs.begin(), n.germs.end()},
                             .onDone = [this] {
-                                run(n_->stomach, {then([this] { cueAndHappy(); }), wait(1.4f), wait(0.5f), then([this] {
+                                run(n_->stomach, {call([this] { cueAndHappy(); }), wait(1.4f), wait(0.5f), call([this] {
                                                       if (n_->capsule)
                                                           n_->capsule->runAction(moveTo(kComeIn, kCapsuleHome));
                                                       enableSceneTouch();
                                                   }),
-                                                  then([this] { arm(Capsule); })});
+                                                  call([this] { arm(Capsule); })});
                             }});
 
     // 8. The capsule, swallowed.
@@ -498,8 +461,8 @@ void GamePlaySceneTreatment2::declareSteps() {
     ear.onDone = [this] {
         chain_.burstExplosion();
         finishAndLeave(step(Ear), kEarCleanerHome, kEarCleanerAway, 0.2f,
-                       {zoom(n_->earView, 0, 0.4f), wait(1.0f), zoom(n_->nailView, kNailViewScale, 0.5f),
-                        slide(n_->scissor2, kScissor2Home), wait(0.5f), then([this] { arm(Nail); })});
+                       {steps::scaleNodeTo(n_->earView, 0.4f, 0), wait(1.0f), steps::scaleNodeTo(n_->nailView, 0.5f, kNailViewScale),
+                        slide(n_->scissor2, kScissor2Home), wait(0.5f), call([this] { arm(Nail); })});
     };
     addStep(Ear, std::move(ear));
 
@@ -514,19 +477,19 @@ void GamePlaySceneTreatment2::declareSteps() {
     nail.onRelease = [this] { restScissors(); };
     nail.onDone = [this] {
         restScissors();
-        show(n_->nail, false);
+        visibleNow(n_->nail, false);
         finishAndLeave(step(Nail), kScissor2Home, kScissorAway, 0.2f,
-                       {slide(n_->bandage, kBandageHome), wait(0.5f), then([this] { arm(Bandage); })});
+                       {slide(n_->bandage, kBandageHome), wait(0.5f), call([this] { arm(Bandage); })});
     };
     addStep(Nail, std::move(nail));
 
     // 11. The bandage goes on the nail; its pattern panel comes in.
     ToolStep bandage = dropStep("bandage", n.bandage, n.nailZones[size_t(p)], kBandageHome, kSlowPulse, {-10, -60});
     bandage.onDone = [this] {
-        show(n_->bandage, false);
-        show(n_->footBandage, true);
-        run(n_->bandagePanel, {wait(0.5f), then([this] { chain_.completionCue(); }), wait(0.5f), moveTo(0.2f, kPanelIn),
-                               then([this] { arm(BandagePattern); })});
+        visibleNow(n_->bandage, false);
+        visibleNow(n_->footBandage, true);
+        run(n_->bandagePanel, {wait(0.5f), call([this] { chain_.completionCue(); }), wait(0.5f), moveTo(0.2f, kPanelIn),
+                               call([this] { arm(BandagePattern); })});
     };
     addStep(Bandage, std::move(bandage));
 
@@ -561,9 +524,9 @@ void GamePlaySceneTreatment2::declarePatterns(const StepPulse& pulse) {
 
     ToolStep scratch = cotton("scratch", n.cotton, n.scratchZones[size_t(p)], n.scratch);
     scratch.onDone = [this] {
-        show(n_->scratch, false);
+        visibleNow(n_->scratch, false);
         finishAndLeave(step(Scratch), kCottonHome, kCottonAway, 0.2f,
-                       {slide(n_->plasterPanel, kPanelIn), wait(0.5f), then([this] { arm(PlasterPattern); })});
+                       {slide(n_->plasterPanel, kPanelIn), wait(0.5f), call([this] { arm(PlasterPattern); })});
     };
     addStep(Scratch, std::move(scratch));
 
@@ -572,10 +535,10 @@ void GamePlaySceneTreatment2::declarePatterns(const StepPulse& pulse) {
 
     ToolStep dot = cotton("dot", n.cotton2, n.dotZones[size_t(p)], n.dot);
     dot.onDone = [this] {
-        show(n_->dot, false);
+        visibleNow(n_->dot, false);
         finishAndLeave(step(Dot), kCottonHome, kCottonAway, 0.2f,
-                       {wait(1.0f), zoom(n_->nailView, 0, 0.5f), slide(n_->cuff, kCuffHome), wait(1.0f),
-                        then([this] { arm(Cuff); })});
+                       {wait(1.0f), steps::scaleNodeTo(n_->nailView, 0.5f, 0), slide(n_->cuff, kCuffHome), wait(1.0f),
+                        call([this] { arm(Cuff); })});
     };
     addStep(Dot, std::move(dot));
 }
@@ -619,7 +582,7 @@ void GamePlaySceneTreatment2::placeAt(engine::Node* particle, const engine::Node
 
 void GamePlaySceneTreatment2::ribbonCut() {
     Nodes& n = *n_;
-    show(n.ribbon, false);
+    visibleNow(n.ribbon, false);
     if (engine::Node* cut = n.ribbonCut) {
         cut->setVisible(true);
         // Sideways by its own X while it drops: the ribbon falls away off screen.
@@ -628,7 +591,7 @@ void GamePlaySceneTreatment2::ribbonCut() {
     restScissors();
     chain_.burstExplosion();
     finishAndLeave(step(Ribbon), kScissorHome, kScissorAway, 0.2f,
-                   {slide(n.picker, kPickerHome), wait(1.0f), then([this] { arm(Splinters); })});
+                   {slide(n.picker, kPickerHome), wait(1.0f), call([this] { arm(Splinters); })});
 }
 
 void GamePlaySceneTreatment2::splintersDone() {
@@ -650,16 +613,16 @@ void GamePlaySceneTreatment2::beesGone() {
         bees->runAction(engine::MoveBy::create(2.4f, {bees->getPositionX(), kBeesDrop}));
     }
     finishAndLeave(step(Bees), kSprayHome, kSprayAway, 0.2f,
-                   {slide(n.honeyTool, kHoneyToolHome), then([this] { arm(Honey); })});
+                   {slide(n.honeyTool, kHoneyToolHome), call([this] { arm(Honey); })});
 }
 
 void GamePlaySceneTreatment2::capsuleSwallowed() {
     Nodes& n = *n_;
-    show(n.capsule, false);
-    show(n.swallowed, true);
-    run(n.stomach, {wait(0.5f), then([this] { secondLayoutTimeline()->play("capsuleAni", false); }), wait(2.4f),
-                    then([this] { chain_.completionCue(); }), wait(0.8f), moveTo(kComeIn, kStomachAway), wait(0.5f),
-                    slide(n.earCleaner, kEarCleanerHome), then([this] {
+    visibleNow(n.capsule, false);
+    visibleNow(n.swallowed, true);
+    run(n.stomach, {wait(0.5f), call([this] { secondLayoutTimeline()->play("capsuleAni", false); }), wait(2.4f),
+                    call([this] { chain_.completionCue(); }), wait(0.8f), moveTo(kComeIn, kStomachAway), wait(0.5f),
+                    slide(n.earCleaner, kEarCleanerHome), call([this] {
                         arm(Ear);
                         if (n_->earView) n_->earView->runAction(engine::ScaleTo::create(0.4f, kEarViewScale));
                         enableSceneTouch();
@@ -673,7 +636,7 @@ void GamePlaySceneTreatment2::patternTap(Step s, engine::Sprite* display, const 
     for (engine::Node* icon : icons) {
         if (!SceneFrame::boxHolds(icon, SceneFrame::inParentOf(icon, point.world))) continue;
         playEffect("pick.mp3", false);
-        show(tick, true);
+        visibleNow(tick, true);
         if (display) {
             display->setVisible(true);
             if (auto* picture = dynamic_cast<engine::Sprite*>(icon)) display->setTexture(picture->getTexture());
@@ -689,13 +652,13 @@ void GamePlaySceneTreatment2::patternTicked(engine::Node* panel, engine::Node* t
     if (panel) panel->setPositionX(panel->getPositionX() + kPanelAwayX);
     playEffect("sounds/completion.mp3", false);
     chain_.burstExplosion();
-    run(this, {wait(1.0f), slide(nextTool, kCottonHome), wait(0.5f), then([this, next] { arm(next); })});
+    run(this, {wait(1.0f), slide(nextTool, kCottonHome), wait(0.5f), call([this, next] { arm(next); })});
 }
 
 void GamePlaySceneTreatment2::cuffOn() {
     Nodes& n = *n_;
     playEffect("sounds/drag.mp3", true);
-    show(n.startUp, false);
+    visibleNow(n.startUp, false);
     if (n.cuff) n.cuff->setOpacity(0);
     stopAllEffect();
     // Three draws, in this order.
@@ -704,14 +667,14 @@ void GamePlaySceneTreatment2::cuffOn() {
     std::string mu = "sounds/mu_" + std::to_string(drawNumber() % 8) + ".mp3";
     playEffect(mu, false);
     playEffect("treatment_board.mp3", false);
-    show(n.device, true);
+    visibleNow(n.device, true);
     setBusy(true);
-    run(n.startUp, {then([this] {
+    run(n.startUp, {call([this] {
                         deviceTimeline_->play("inComing", false);
                         playEffect("jump_0.mp3", false);
                     }),
-                    wait(kStartUp), then([this] { deviceTimeline_->play("ready_0", true); }), wait(kReadyPause),
-                    then([this] { setBusy(false); }), then([this] {
+                    wait(kStartUp), call([this] { deviceTimeline_->play("ready_0", true); }), wait(kReadyPause),
+                    call([this] { setBusy(false); }), call([this] {
                         setReady(true);
                         arm(Reading1);
                     })});
@@ -724,19 +687,19 @@ void GamePlaySceneTreatment2::measure(int tap) {
     playEffect("bp-sound.mp3", true);
     if (tap < 3) {
         Step next = Step(Reading1 + tap);
-        run(this, {wait(kReading), then([this] {
+        run(this, {wait(kReading), call([this] {
                        deviceTimeline_->play("ready_0", true);
                        stopAllEffect();
                    }),
-                   wait(kNextTapPause), then([this] { setBusy(false); }), then([this, next] { arm(next); })});
+                   wait(kNextTapPause), call([this] { setBusy(false); }), call([this, next] { arm(next); })});
         return;
     }
-    run(this, {wait(kReading), then([this] { celebrate(); }),
-               then([this] { patientTimeline()->play("tool_3", false); }), wait(kToEnd), then([this] {
+    run(this, {wait(kReading), call([this] { celebrate(); }),
+               call([this] { patientTimeline()->play("tool_3", false); }), wait(kToEnd), call([this] {
                    tickBook_.play("onEnd");
                    patientTimeline()->play("ani1", true);
                }),
-               then([this] { rewards_.endSequenceWithGrowth(); })});
+               call([this] { rewards_.endSequenceWithGrowth(); })});
     if (engine::Node* device = n_->device)
         run(device, {wait(2.3f), engine::Spawn::create(
                                      {engine::FadeOut::create(0.4f), engine::MoveBy::create(0.4f, kDeviceLeaves)})});
@@ -750,7 +713,7 @@ void GamePlaySceneTreatment2::celebrate() {
 // ----------------------------------------------------------------------- intro
 
 void GamePlaySceneTreatment2::introSequence() {
-    run(this, {wait(kIntroLead), slide(n_->scissor, kScissorHome), wait(0.5f), then([this] { arm(Ribbon); })});
+    run(this, {wait(kIntroLead), slide(n_->scissor, kScissorHome), wait(0.5f), call([this] { arm(Ribbon); })});
     rewards_.startCryLoop();
 }
 

@@ -73,7 +73,6 @@ constexpr int kCandyLimit = 2;        // the picker repeats while fewer than 3 d
 
 const StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 
 engine::FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
 engine::FiniteTimeAction* moveTo(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }

@@ -50,7 +50,6 @@ constexpr Vec2 kLoadedHint{529, 29};
 constexpr Vec2 kStoveHint{671, -19};
 constexpr float kPlasterGridShift = 300;
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 
 // A node the layout lacks has been reported by its lookup; what would be done
 // to it is dropped.

@@ -117,6 +117,9 @@ protected:
     /// one before, as a rig's bones nest); a missing name is logged by its
     /// lookup and gives null.
     static engine::Node* childAlong(engine::Node* from, std::string_view path);
+    /// `prefix` followed by `i` ("germ" and 2 make "germ2"): the layout's
+    /// numbered names.
+    static std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
     /// Binds the chain to this scene (ToolChain::attach) and builds its hint
     /// hand from `hintFile`, looping "indi". Call first: the steps need both.
     void attachChain(const char* hintFile = kHintFile);

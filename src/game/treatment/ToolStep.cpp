@@ -104,6 +104,25 @@ uint8_t overlayOpacity(float q, bool reveals) {
     return static_cast<uint8_t>(v);  // truncation
 }
 
+ToolStep pulsedStep(const char* name, StepKind kind, engine::Node* tool, engine::Node* target, engine::Vec2 home,
+                    StepPulse pulse, std::optional<engine::Vec2> hint) {
+    return ToolStep{.name = name,
+                    .kind = kind,
+                    .tool = tool,
+                    .target = target,
+                    .home = home,
+                    .arming = pulse,
+                    .release = pulse,
+                    .hintOffset = hint};
+}
+
+ToolStep rubStep(const char* name, engine::Node* tool, engine::Node* target, engine::Vec2 home, StepPulse pulse,
+                 engine::Vec2 hint, const char* sound) {
+    ToolStep s = pulsedStep(name, StepKind::Rub, tool, target, home, pulse, hint);
+    s.loopSound = sound;
+    return s;
+}
+
 // ------------------------------------------------------------------ the chain
 
 void ToolChain::attach(SceneFrame& scene) {

@@ -310,6 +310,15 @@ private:
 /// An overlay's opacity for progress `q` (see StepOverlay).
 uint8_t overlayOpacity(float q, bool reveals);
 
+/// A step whose tool rests at `home` and pulses with `pulse` when armed and
+/// after a release, and whose pick shows the hint hand at the target plus
+/// `hint` (none: no hint hand).
+ToolStep pulsedStep(const char* name, StepKind kind, engine::Node* tool, engine::Node* target, engine::Vec2 home,
+                    StepPulse pulse, std::optional<engine::Vec2> hint);
+/// Such a rub, with `sound` looped while the tool is on its target.
+ToolStep rubStep(const char* name, engine::Node* tool, engine::Node* target, engine::Vec2 home, StepPulse pulse,
+                 engine::Vec2 hint, const char* sound);
+
 class ToolChain {
 public:
     static constexpr int kSlots = 30;

@@ -80,7 +80,13 @@ TEST_P(EachArea, ButtonsAndFoodsWaitForTheIntroWhileTheHandleDoesNot) {
     ASSERT_TRUE(scene);
     game.advance(0.2);
     EXPECT_FALSE(scene->isReady());
+    engine::ParticleSystem* trail = scene->frameParticle("moveParticle");
+    ASSERT_TRUE(trail);
+    trail->resetSystem();
+    size_t toggled = mark();
     game.tap(centre(engine::findNode(node("btns"), "handle")));
+    EXPECT_EQ(plays(game, "banana-working.mp3", toggled), 1);
+    EXPECT_FALSE(trail->isActive()) << "the toggle stops the move particle";
     EXPECT_EQ(scene->barState(), 0);
     EXPECT_EQ(scene->barTimeline()->getCurrentAnimation(), "toggle_0");
     EXPECT_TRUE(scene->isBusy());

@@ -10,34 +10,30 @@
 #include <vector>
 
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserStore.h"
-#include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/fracture/FractureChainScene.h"
-#include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
+#include "tests/game/toolstep/ChainSceneTest.h"
+
+/// `node` stands at `where` (to 0.01).
+inline void expectAt(const engine::Node* node, engine::Vec2 where, const char* what) {
+    EXPECT_NEAR(node->getPositionX(), where.x, 0.01) << what;
+    EXPECT_NEAR(node->getPositionY(), where.y, 0.01) << what;
+}
 
 template <class Scene>
-class FractureTest : public ::testing::Test {
+class FractureTest : public ChainSceneTest<Scene> {
 protected:
-    using Step = typename Scene::Step;
+    using Base = ChainSceneTest<Scene>;
+    using typename Base::Step;
+    using Base::game;
+    using Base::introStart;
+    using Base::node;
+    using Base::plays;
+    using Base::scene;
+    using Base::stage;
+    using Base::step;
+    using Base::tapEach;
+    using Base::audioMark;
 
-    void SetUp() override { ASSERT_TRUE(game.boot()); }
-
-    /// Puts a new scene for patient `charS` on the stage; `introStart` is when
-    /// its intro ran (the fade is over).
-    void stage(int charS) {
-        game.store().setIntegerForKey(keys::charS, charS);
-        scene = stageScene<Scene>(game, Scene::createScene());
-        ASSERT_NE(scene, nullptr);
-        introStart = game.time();
-    }
-
-    engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
-    engine::Node* node(const std::string& parent, const std::string& name) const {
-        return engine::findNode(node(parent), name);
-    }
-    ToolStep& step(Step s) { return scene->step(s); }
     bool armed(Step s) { return scene->isArmed(s); }
 
     /// The steps armed now.
@@ -87,11 +83,7 @@ protected:
                 }
                 return 0;
             case StepKind::TapCounter:
-                for (engine::Node* germ : st.targets) {
-                    // Each tap closes the touch gate for a moment.
-                    EXPECT_TRUE(game.advanceUntil([&] { return scene->isSceneTouchEnable(); }, 2));
-                    game.tap(centreOf(germ));
-                }
+                tapEach(st.targets);
                 return 0;
             case StepKind::Parts:
                 placeParts(st);
@@ -111,6 +103,23 @@ protected:
                 if (p.part->isVisible()) next = p.part;
             ASSERT_NE(next, nullptr) << "no part shows after " << placed;
             dragOnto(game, next, st.target);
+        }
+    }
+
+    /// The three taps on the blood-pressure device (step `taps`, armed), each
+    /// once the one before is measured, 2.23 s apart; the device refuses every
+    /// touch in between.
+    void tapTheDevice(Step taps) {
+        const double frame = game.frameInterval();
+        engine::Node* device = scene->bloodPressureDevice();
+        for (int tap = 0; tap < FractureChainScene::kDeviceTaps; ++tap) {
+            double at = game.time();
+            game.tap(centreOf(device));
+            EXPECT_FALSE(claims(game, scene, centreOf(device))) << "tap " << tap;
+            if (tap + 1 < FractureChainScene::kDeviceTaps) {
+                ASSERT_TRUE(game.advanceUntil([&] { return armed(taps); }, 3));
+                EXPECT_NEAR(game.time() - at, 2.23, 1.5 * frame) << "tap " << tap;
+            }
         }
     }
 
@@ -143,11 +152,4 @@ protected:
         EXPECT_EQ(interstitials(game), 1);
         expectEverythingShips(game, audit);
     }
-
-    size_t audioMark() const { return ::audioMark(game); }
-    int plays(const std::string& file, size_t from = 0) const { return ::plays(game, file, from); }
-
-    GameHarness game{undrawnHost()};
-    Scene* scene = nullptr;
-    double introStart = 0;
 };

@@ -12,34 +12,24 @@
 #include "engine/base/Context.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/fracture/GamePlaySceneFracture.h"
-#include "tests/game/selection/SceneClock.h"
+#include "tests/game/treatment1/PanelRoomFixture.h"
 
-class FractureTest : public SceneClockTest {
+class FractureTest : public PanelRoomTest<GamePlaySceneFracture> {
 protected:
     using Scene = GamePlaySceneFracture;
-    static constexpr double kReady = 2.2;  // from the intro's start
 
     void stage(int patient) {
         game.context().service<engine::LayoutAudit>().setEnabled(true);
-        game.store().setIntegerForKey(keys::charS, patient);
-        scene = stageScene<Scene>(game, Scene::createScene());
-        ASSERT_NE(scene, nullptr);
-        t0 = now();
+        PanelRoomTest::stage(patient);
     }
     void TearDown() override {
         for (const engine::LayoutAudit::Miss& m : game.context().service<engine::LayoutAudit>().misses())
             ADD_FAILURE() << "'" << m.file << "' lacks '" << m.name << "'";
     }
 
-    void waitReady() { until(t0, kReady + kFrame); }
-
-    engine::Vec2 button(int i) const { return centreOf(scene->panel().button(i)); }
-    engine::Vec2 zone() const { return centreOf(scene->touchZone()); }
     engine::Vec2 at(const engine::Node* node) const { return centreOf(node); }
     std::string patientB() const { return scene->timelineB(scene->patient())->getCurrentAnimation(); }
     std::string patientA() const { return scene->timelineA(scene->patient())->getCurrentAnimation(); }
@@ -98,8 +88,4 @@ protected:
     }
 
     size_t played(const std::string& file, size_t from = 0) const { return timesOf(file, from).size(); }
-    void expectBusyFor(double start, double seconds) { SceneClockTest::expectBusyFor(scene, start, seconds); }
-
-    Scene* scene = nullptr;
-    double t0 = 0;
 };

@@ -356,7 +356,7 @@ void WholeChain::end() {
     EXPECT_EQ(scene->tickBook().timeline()->getCurrentAnimation(), "onComplete");
     EXPECT_TRUE(scene->nextButton()->isVisible());
     EXPECT_EQ(scene->homeButton()->getNumberOfRunningActions(), 0u) << "the cry loop ended";
-    EXPECT_EQ(plays(game, "sounds/completion.mp3", mark), 0);
+    EXPECT_EQ(plays("sounds/completion.mp3", mark), 0);
     game.advance(0.45);
     EXPECT_FLOAT_EQ(scene->tickBook().mark(2)->getScale(), 1.0f);
     EXPECT_NEAR(scene->nextButton()->getScale(), 1.0f, 0.02) << "grown in 0.4 s";

@@ -46,11 +46,6 @@ int rubMoves(F3::Step s) {
     }
 }
 
-void expectAt(const engine::Node* node, Vec2 where, const char* what) {
-    EXPECT_NEAR(node->getPositionX(), where.x, 0.01) << what;
-    EXPECT_NEAR(node->getPositionY(), where.y, 0.01) << what;
-}
-
 /// The time of the first audio event of `kind` (and `file`, when given) from
 /// event `from` on; -1 when there is none.
 double eventTime(const GameHarness& game, engine::AudioEvent::Kind kind, size_t from, const std::string& file = "") {
@@ -90,16 +85,8 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
         if (s == F3::BpTaps) {
             // Three taps, each 2.23 s after the one before; in between the
             // busy flag refuses every touch.
-            engine::Node* device = scene->bloodPressureDevice();
-            for (int tap = 0; tap < FractureChainScene::kDeviceTaps; ++tap) {
-                double at = game.time();
-                game.tap(centreOf(device));
-                EXPECT_FALSE(claims(game, scene, centreOf(device))) << "tap " << tap;
-                if (tap + 1 < FractureChainScene::kDeviceTaps) {
-                    ASSERT_TRUE(game.advanceUntil([&] { return armed(F3::BpTaps); }, 3));
-                    EXPECT_NEAR(game.time() - at, 2.23, 1.5 * frame) << "tap " << tap;
-                }
-            }
+            tapTheDevice(F3::BpTaps);
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(scene->deviceTaps(), 3);
             EXPECT_FALSE(armed(F3::BpTaps));
             EXPECT_EQ(plays("bp-sound.mp3", mark), 3);

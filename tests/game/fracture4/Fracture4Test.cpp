@@ -33,11 +33,6 @@ const PatientCase kPatientCases[] = {
     {3, "sheep", {493, 362}, {399, 218}, 0.72f, {635, 166}},
 };
 
-void expectAt(const engine::Node* node, Vec2 where, const char* what) {
-    EXPECT_NEAR(node->getPositionX(), where.x, 0.01) << what;
-    EXPECT_NEAR(node->getPositionY(), where.y, 0.01) << what;
-}
-
 class Fracture4ChainTest : public Fracture4Test, public ::testing::WithParamInterface<PatientCase> {};
 
 TEST_P(Fracture4ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
@@ -97,16 +92,8 @@ TEST_P(Fracture4ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
         size_t mark = audioMark();
         double start = game.time();
         if (s == F4::BpTaps) {
-            engine::Node* device = scene->bloodPressureDevice();
-            for (int tap = 0; tap < FractureChainScene::kDeviceTaps; ++tap) {
-                double at = game.time();
-                game.tap(centreOf(device));
-                EXPECT_FALSE(claims(game, scene, centreOf(device))) << "tap " << tap;
-                if (tap + 1 < FractureChainScene::kDeviceTaps) {
-                    ASSERT_TRUE(game.advanceUntil([&] { return armed(F4::BpTaps); }, 3));
-                    EXPECT_NEAR(game.time() - at, 2.23, 1.5 * frame) << "tap " << tap;
-                }
-            }
+            tapTheDevice(F4::BpTaps);
+            ASSERT_FALSE(HasFatalFailure());
             // The end, 2.0 s after the third tap.
             double third = game.time() - frame;
             ASSERT_TRUE(game.advanceUntil([&] { return scene->nextButton()->getNumberOfRunningActions() > 0; }, 3));

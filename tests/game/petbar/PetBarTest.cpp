@@ -59,7 +59,19 @@ struct DeliveryCase {
     const char* action;
     const char* sound;
     double closesAt;
+    bool loops = false;              // the delivery's sound
+    const char* prop = nullptr;      // on "bannana" at the delivery
+    double actionAt = 0;             // when the pet's action starts
+    const char* closing = nullptr;   // a sound with the closing step
 };
+
+/// Whether the last start of `file` asked for a loop.
+bool startedLooped(const GameHarness& game, const std::string& file) {
+    bool looped = false;
+    for (const engine::AudioEvent& e : game.audio().events())
+        if (e.kind == engine::AudioEvent::Kind::PlayEffect && e.file == file) looped = e.loop;
+    return looped;
+}
 
 class Delivery : public PetBarTest, public ::testing::WithParamInterface<DeliveryCase> {};
 
@@ -73,10 +85,18 @@ TEST_P(Delivery, TheItemGoesToItsPetOnEntryAndComesBackAtItsTime) {
     EXPECT_EQ(button(c.item)->getScale(), 0.0f);
     EXPECT_FALSE(scene->idleTimeline(c.pet)->isPlaying()) << "the idle loop pauses";
     EXPECT_EQ(plays(game, c.sound), 1);
+    EXPECT_EQ(startedLooped(game, c.sound), c.loops);
+    if (c.prop) {
+        EXPECT_EQ(scene->propTimeline()->getCurrentAnimation(), c.prop);
+    }
     game.release(centreOf(pet(c.pet)));
     EXPECT_EQ(plays(game, "whooshOut.mp3"), 0) << "a release after the delivery does nothing";
 
-    game.advance(0.6);
+    if (c.actionAt > 0) {
+        advanceTo(game, given, c.actionAt - kFrame);
+        EXPECT_NE(scene->actionTimeline(c.pet)->getCurrentAnimation(), c.action) << "not yet";
+    }
+    advanceTo(game, given, c.actionAt + 2 * kFrame);
     EXPECT_EQ(scene->actionTimeline(c.pet)->getCurrentAnimation(), c.action);
     advanceTo(game, given, c.closesAt - kFrame);
     EXPECT_EQ(button(c.item)->getScale(), 0.0f);
@@ -85,6 +105,9 @@ TEST_P(Delivery, TheItemGoesToItsPetOnEntryAndComesBackAtItsTime) {
     EXPECT_FLOAT_EQ(button(c.item)->getScale(), 0.8f);
     EXPECT_TRUE(scene->idleTimeline(c.pet)->isPlaying());
     EXPECT_FALSE(scene->isPetBusy(c.pet));
+    if (c.closing) {
+        EXPECT_EQ(plays(game, c.closing, from), 1);
+    }
     std::vector<std::string> praise = effectsSince(game, from);
     ASSERT_GE(praise.size(), 3u);
     EXPECT_EQ(praise[praise.size() - 3].rfind("ex_", 0), 0u) << praise[praise.size() - 3];
@@ -94,16 +117,16 @@ TEST_P(Delivery, TheItemGoesToItsPetOnEntryAndComesBackAtItsTime) {
 INSTANTIATE_TEST_SUITE_P(
     Items, Delivery,
     ::testing::Values(DeliveryCase{false, 0, 3, "play_0", "catMeow.mp3", 2.667},
-                      DeliveryCase{false, 1, 2, "play_0", "frisbeeS.mp3", 3.5},
+                      DeliveryCase{false, 1, 2, "play_0", "frisbeeS.mp3", 3.5, false, nullptr, 0, "dogW.mp3"},
                       DeliveryCase{false, 2, 1, "play_0", "star-particles-3.mp3", 3.83},
                       DeliveryCase{false, 3, 3, "play_1", "skatting-item-come.mp3", 2.0},
                       DeliveryCase{false, 4, 2, "play_1", "ball-move.mp3", 5.0},
                       DeliveryCase{false, 5, 1, "play_1", "baloon-filling.mp3", 3.667},
-                      DeliveryCase{true, 0, 2, "eat_1", "drink.mp3", 3.337},
-                      DeliveryCase{true, 1, 1, "eat_1", "rabbitEating_1.mp3", 3.337},
-                      DeliveryCase{true, 2, 3, "eat_0", "drink.mp3", 2.16},
-                      DeliveryCase{true, 3, 2, "eat_0", "eating.mp3", 2.5},
-                      DeliveryCase{true, 5, 3, "eat_1", "ice.mp3", 2.66}));
+                      DeliveryCase{true, 0, 2, "eat_1", "drink.mp3", 3.337, true},
+                      DeliveryCase{true, 1, 1, "eat_1", "rabbitEating_1.mp3", 3.337, true},
+                      DeliveryCase{true, 2, 3, "eat_0", "drink.mp3", 2.16, true, "working_2"},
+                      DeliveryCase{true, 3, 2, "eat_0", "eating.mp3", 2.5, true, "working_1", 0.5},
+                      DeliveryCase{true, 5, 3, "eat_1", "ice.mp3", 2.66, true}));
 
 TEST_F(PetBarTest, AToyOverAnotherPetDoesNothingThere) {
     ASSERT_TRUE(stage(false));

@@ -10,30 +10,15 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserStore.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/treatment/GamePlaySceneTreatment.h"
-#include "tests/game/selection/SceneClock.h"
+#include "tests/game/treatment1/PanelRoomFixture.h"
 
-class RoomTest : public SceneClockTest {
+class RoomTest : public PanelRoomTest<GamePlaySceneTreatment> {
 protected:
     using Room = GamePlaySceneTreatment;
-    static constexpr double kReady = 2.2;  // from the intro's start
 
-    /// Stages the room for `patient`; t0 is when its intro started.
-    void stage(int patient) {
-        game.store().setIntegerForKey(keys::charS, patient);
-        room = stageScene<Room>(game, Room::createScene());
-        ASSERT_NE(room, nullptr);
-        t0 = now();
-    }
-
-    void waitReady() { until(t0, kReady + kFrame); }
-
-    engine::Vec2 button(int i) const { return centreOf(room->panel().button(i)); }
-    engine::Vec2 zone() const { return centreOf(room->touchZone()); }
-    std::string patientPlays() const { return room->patientTimeline()->getCurrentAnimation(); }
+    std::string patientPlays() const { return scene->patientTimeline()->getCurrentAnimation(); }
 
     // ---- the finger ----
     /// Press on button `tool`, then `moves` moves to `to`; no release.
@@ -51,8 +36,8 @@ protected:
         pickAndMove(tool, zone(), 1);
         game.release(zone());
     }
-    double tapInjection() { return tapAt(centreOf(room->injection())); }
-    double tapCuff() { return tapAt(centreOf(room->bloodPressure())); }
+    double tapInjection() { return tapAt(centreOf(scene->injection())); }
+    double tapCuff() { return tapAt(centreOf(scene->bloodPressure())); }
 
     /// Plays the tools before `tool` and waits until `tool` answers.
     void reach(int tool) {
@@ -73,7 +58,7 @@ protected:
             tapInjection();
             game.advance(3.33 + 2 * kFrame);
         }
-        ASSERT_TRUE(room->panel().isEnabled(tool)) << "tool " << tool;
+        ASSERT_TRUE(scene->panel().isEnabled(tool)) << "tool " << tool;
     }
 
     // ---- the sound log ----
@@ -83,9 +68,4 @@ protected:
             if (e->kind == engine::AudioEvent::Kind::PlayEffect && e->file == file) return e->loop;
         return false;
     }
-
-    void expectBusyFor(double start, double seconds) { SceneClockTest::expectBusyFor(room, start, seconds); }
-
-    Room* room = nullptr;
-    double t0 = 0;
 };

@@ -25,7 +25,7 @@ TEST_F(ToolPanelTest, ButtonsAnswerOnlyInTurn) {
     // Before the intro is done nothing answers.
     until(t0, kReady - 0.1);
     game.press(button(Room::kTissue));
-    EXPECT_FALSE(room->panel().isHeld(Room::kTissue));
+    EXPECT_FALSE(scene->panel().isHeld(Room::kTissue));
     game.release(button(Room::kTissue));
     waitReady();
 
@@ -36,30 +36,30 @@ TEST_F(ToolPanelTest, ButtonsAnswerOnlyInTurn) {
         game.press(button(i));
         game.move(zone());
         game.release(zone());
-        EXPECT_FALSE(room->panel().isHeld(i));
-        EXPECT_TRUE(room->panel().isEnabled(Room::kTissue));
+        EXPECT_FALSE(scene->panel().isHeld(i));
+        EXPECT_TRUE(scene->panel().isEnabled(Room::kTissue));
     }
-    game.tap(centreOf(room->injection()));
-    game.tap(centreOf(room->bloodPressure()));
+    game.tap(centreOf(scene->injection()));
+    game.tap(centreOf(scene->bloodPressure()));
     game.advance(1.0);
-    EXPECT_EQ(room->injectionTapExpected(), 0);
-    EXPECT_FALSE(room->cuffTapExpected(0));
+    EXPECT_EQ(scene->injectionTapExpected(), 0);
+    EXPECT_FALSE(scene->cuffTapExpected(0));
     EXPECT_EQ(effectsSince(m, "dogW.mp3"), Strings{}) << "not even a pick sound";
-    EXPECT_EQ(room->faceDirt()->getOpacity(), 255);
+    EXPECT_EQ(scene->faceDirt()->getOpacity(), 255);
 }
 
 TEST_F(ToolPanelTest, AToolReleasedOffThePatientGoesBackAndKeepsWhatItDid) {
     waitReady();
-    ToolPanel& panel = room->panel();
+    ToolPanel& panel = scene->panel();
     pickAndMove(Room::kTissue, zone(), 100);
-    EXPECT_EQ(room->faceDirt()->getOpacity(), 155);
+    EXPECT_EQ(scene->faceDirt()->getOpacity(), 155);
     game.move(kOff);
     size_t m = mark();
     game.release(kOff);
     double released = now();
     EXPECT_EQ(effectsSince(m, "dogW.mp3"), (Strings{"stop", "whooshOut.mp3"}));
     EXPECT_EQ(patientPlays(), "ill");
-    EXPECT_EQ(room->hint().timeline()->getCurrentAnimation(), "base");
+    EXPECT_EQ(scene->hint().timeline()->getCurrentAnimation(), "base");
 
     until(released, 0.2 - 2 * kFrame);
     EXPECT_TRUE(panel.dragImage()->isVisible()) << "on its way home";
@@ -71,15 +71,15 @@ TEST_F(ToolPanelTest, AToolReleasedOffThePatientGoesBackAndKeepsWhatItDid) {
     EXPECT_TRUE(panel.isEnabled(Room::kTissue));
     EXPECT_EQ(panel.button(Room::kTissue)->getOpacity(), 255);
     EXPECT_TRUE(panel.sparkle(Room::kTissue)->isActive());
-    EXPECT_EQ(room->faceDirt()->getOpacity(), 155) << "the dirt stays as faint as it was";
+    EXPECT_EQ(scene->faceDirt()->getOpacity(), 155) << "the dirt stays as faint as it was";
 
     // The second pick goes on from there: 146 more events finish it.
     pickAndMove(Room::kTissue, zone(), 145);
-    EXPECT_EQ(room->faceDirt()->getOpacity(), 10);
+    EXPECT_EQ(scene->faceDirt()->getOpacity(), 10);
     EXPECT_TRUE(panel.isEnabled(Room::kTissue));
     game.move(zone());
     EXPECT_FALSE(panel.isEnabled(Room::kTissue));
-    EXPECT_EQ(room->faceDirt()->getOpacity(), 0);
+    EXPECT_EQ(scene->faceDirt()->getOpacity(), 0);
     game.release(zone());
 }
 
@@ -104,10 +104,10 @@ TEST_F(ToolPanelTest, TheFingerDropsTheStethoscopeWhileThePictureWipesTheFace) {
         ASSERT_FALSE(HasFatalFailure());
         pickAndMove(c.tool, c.finger, 1);
         if (c.tool == Room::kTissue) {
-            EXPECT_EQ(room->faceDirt()->getOpacity(), c.acts ? 254 : 255);
+            EXPECT_EQ(scene->faceDirt()->getOpacity(), c.acts ? 254 : 255);
         }
         if (c.tool == Room::kStethoscope) {
-            EXPECT_EQ(room->panel().isEnabled(c.tool), !c.acts);
+            EXPECT_EQ(scene->panel().isEnabled(c.tool), !c.acts);
         }
         game.release(c.finger);
     }
@@ -123,21 +123,21 @@ TEST_F(ToolPanelTest, ATouchWhileThePictureFliesHomeDoesNotCarryTheTool) {
         stage(2);
         reach(c.tool);
         ASSERT_FALSE(HasFatalFailure());
-        ToolPanel& panel = room->panel();
+        ToolPanel& panel = scene->panel();
         pickAndMove(c.tool, zone(), c.rubs);
         game.move(kOff);
         game.release(kOff);
         double released = now();
-        int dirt = room->faceDirt()->getOpacity();
+        int dirt = scene->faceDirt()->getOpacity();
 
         // A new touch at once, dragged over the patient and let go.
         game.press(kOff);
         for (int i = 0; i < 3; ++i) game.move(zone());
         size_t m = mark();
         game.release(zone());
-        EXPECT_EQ(room->faceDirt()->getOpacity(), dirt);
+        EXPECT_EQ(scene->faceDirt()->getOpacity(), dirt);
         EXPECT_TRUE(panel.isEnabled(c.tool)) << "not dropped";
-        EXPECT_FALSE(room->isBusy());
+        EXPECT_FALSE(scene->isBusy());
         EXPECT_EQ(effectsSince(m, "dogW.mp3"), Strings{}) << "no second release";
         until(released, 0.2 + 2 * kFrame);
         EXPECT_EQ(panel.dragImage()->getPosition(), panel.homeOf(c.tool));
@@ -146,7 +146,7 @@ TEST_F(ToolPanelTest, ATouchWhileThePictureFliesHomeDoesNotCarryTheTool) {
         // Picked again properly, it works.
         pickAndMove(c.tool, zone(), 1);
         if (c.tool == Room::kTissue) {
-            EXPECT_EQ(room->faceDirt()->getOpacity(), dirt - 1);
+            EXPECT_EQ(scene->faceDirt()->getOpacity(), dirt - 1);
         }
         if (c.tool == Room::kStethoscope) {
             EXPECT_FALSE(panel.isEnabled(c.tool));
@@ -202,7 +202,7 @@ TEST_F(DamagedRoomTest, TheRoomRunsWithoutWhatItCannotFind) {
             game.advance(0.5);
         }
         game.advance(8.0);
-        EXPECT_FALSE(room->isBusy());
+        EXPECT_FALSE(scene->isBusy());
         game.tap(60, 560);
         game.advance(0.1);
         EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");

@@ -10,35 +10,15 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/storage/UserStore.h"
-#include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/treatment/GamePlaySceneTreatment3.h"
-#include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
+#include "tests/game/toolstep/ChainSceneTest.h"
 
 using Step = GamePlaySceneTreatment3::Step;
 
-class Treatment3Test : public ::testing::Test {
+class Treatment3Test : public ChainSceneTest<GamePlaySceneTreatment3> {
 protected:
-    void SetUp() override { ASSERT_TRUE(game.boot()); }
-
-    /// Puts a new scene for patient `charS` on the stage; `introStart` is when
-    /// its intro ran (the fade is over).
-    void stage(int charS) {
-        game.store().setIntegerForKey(keys::charS, charS);
-        scene = stageScene<GamePlaySceneTreatment3>(game, GamePlaySceneTreatment3::createScene());
-        ASSERT_NE(scene, nullptr);
-        introStart = game.time();
-    }
-
     double frame() const { return game.frameInterval(); }
 
-    engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
-    engine::Node* node(const std::string& parent, const std::string& name) const {
-        return engine::findNode(node(parent), name);
-    }
-    ToolStep& step(Step s) { return scene->step(s); }
     bool armed(Step s) { return scene->chain().isArmed(step(s)); }
 
     /// The steps armed now.
@@ -79,11 +59,7 @@ protected:
                 }
                 return 0;
             case StepKind::TapCounter:
-                for (engine::Node* germ : st.targets) {
-                    // Each tap closes the touch gate for a moment.
-                    EXPECT_TRUE(game.advanceUntil([&] { return scene->isSceneTouchEnable(); }, 2));
-                    game.tap(centreOf(germ));
-                }
+                tapEach(st.targets);
                 return 0;
             case StepKind::Parts:
                 // Any order: not the row's.
@@ -118,12 +94,4 @@ protected:
 
     void dropOnTarget(Step s) { dragInto(step(s).tool, step(s).target); }
     void dragInto(engine::Node* from, engine::Node* to) { dragOnto(game, from, to); }
-
-    size_t audioMark() const { return ::audioMark(game); }
-    /// How often `file` was started from event `from` on.
-    int plays(const std::string& file, size_t from = 0) const { return ::plays(game, file, from); }
-
-    GameHarness game{undrawnHost()};
-    GamePlaySceneTreatment3* scene = nullptr;
-    double introStart = 0;
 };
