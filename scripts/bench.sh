@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole-program figures of `make bench`, after the benchmarks: how fast the
 # headless host plays (game seconds per wall second) a treatment scenario, the
-# monkey and the idle title, and its peak memory over ten minutes and over an
+# monkey, a walk through every scene and the idle title, and its peak memory over ten minutes and over an
 # hour of play (the same peak says memory stays flat).
 #
 #   scripts/bench.sh [BUILD_DIR]     (default build-release)
@@ -28,8 +28,23 @@ run() {
                     (cpu > 0 ? g / cpu : 0), p / 1024 }'
 }
 
+# The walk: every scene scenario in turn, the app relaunched between them on
+# one store, so one run visits every scene class.
+walk=$out/walk.scenario
+first=1
+for f in "$here"/tests/scenarios/area*.scenario; do
+  [ "$first" = 1 ] || echo relaunch >> "$walk"
+  first=0
+  cat "$f" >> "$walk"
+  echo >> "$walk"
+done
+
 printf "%-28s %8s %8s %8s %9s %9s %9s\n" "headless run" "game s" "wall s" "cpu s" "game/wall" "game/cpu" "peak MiB"
 run "area-4 treatment scenario" "" --script "$here/tests/scenarios/area4_treatment.scenario"
 run "monkey 600 s, seed 101" 600 --monkey 600 --seed 101
+run "walk through every scene" "" --script "$walk"
+classes=$(grep -o '"ev":"scene","class":"[A-Za-z0-9]*"' "$out/events" | sort -u | wc -l)
+status=$(grep '"ev":"end"' "$out/events" | tail -1 | sed 's/.*"status":\([0-9]*\).*/\1/')
+echo "  (the walk visited $classes scene classes; status $status)"
 run "idle title, 600 s" 600 --seconds 600
 run "idle title, 3600 s" 3600 --seconds 3600

@@ -45,11 +45,9 @@ void SceneFrame::onScreenShot(bool succeeded, const std::string&) {
         return;
     }
     // A failed capture shows no photo frame, so nothing else would bring back
-    // the buttons it hid: they come back when the gate opens.
-    auto open = engine::CallFunc::create([this] {
-        enableSceneTouch();
-        restoreAfterCapture();
-    });
+    // the buttons it hid: they come back at once; the gate opens shortly after.
+    restoreAfterCapture();
+    auto open = engine::CallFunc::create([this] { enableSceneTouch(); });
     runAction(engine::Sequence::create({engine::DelayTime::create(kFailedCaptureSeconds), open}));
 }
 

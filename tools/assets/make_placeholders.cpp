@@ -10,7 +10,7 @@
 // Blank lines and lines starting with '#' are skipped. A file newer than its
 // manifest is left as it is.
 #include <SDL.h>
-#include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +95,46 @@ int fitScale(const std::vector<std::string>& lines, int w, int h) {
     return std::min(sx, sy);
 }
 
+void be32(std::string& b, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b += char((v >> shift) & 0xff);
+}
+
+void pngChunk(std::string& out, const char* type, const std::string& data) {
+    be32(out, uint32_t(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+// An 8-bit RGBA PNG with unfiltered rows in stored (uncompressed) deflate
+// blocks: larger files, but the game decodes them at the speed of a copy,
+// which is most of what a scene build and a headless run spend.
+bool savePng(SDL_Surface* s, const std::string& path) {
+    std::string raw;
+    raw.reserve(size_t(s->h) * (size_t(s->w) * 4 + 1));
+    for (int y = 0; y < s->h; ++y) {
+        raw += '\0';
+        raw.append(static_cast<const char*>(s->pixels) + size_t(y) * size_t(s->pitch), size_t(s->w) * 4);
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), Z_NO_COMPRESSION) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+    std::string header;
+    be32(header, uint32_t(s->w));
+    be32(header, uint32_t(s->h));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    pngChunk(png, "IHDR", header);
+    pngChunk(png, "IDAT", packed);
+    pngChunk(png, "IEND", "");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), std::streamsize(png.size()));
+    return bool(out.flush());
+}
+
 bool makePicture(const std::string& path, int w, int h, Rgba fill, bool circle, const std::string& label) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
@@ -127,7 +167,7 @@ bool makePicture(const std::string& path, int w, int h, Rgba fill, bool circle, 
         }
         if (scale >= 1) drawText(s, lines, scale, ink);
     }
-    bool ok = makeParents(path) && IMG_SavePNG(s, path.c_str()) == 0;
+    bool ok = makeParents(path) && savePng(s, path);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -232,7 +232,8 @@ void DressUpScene::showSelectedButtons() {
         engine::Node* button = buttons_[size_t(i)];
         if (!button) continue;
         bool own = i >= first && i < first + area_->categoriesPerAnimal;
-        button->setVisible(own);
+        // A choice while the photo shows waits for save or close to show them.
+        button->setVisible(own && !photoShown_);
         if (area_->buttonScale > 0) button->setScale(own ? area_->buttonScale : 0);
     }
 }

@@ -139,15 +139,31 @@ TEST_P(PhotoTest, AFailedCaptureShowsNoPhotoAndBringsTheButtonsBack) {
     world.tick();
     EXPECT_FALSE(gateOpen());
     EXPECT_NE(photo()->getCurrentAnimation(), "snap");
-    world.advance(0.25);
-    EXPECT_TRUE(gateOpen());
+    // The buttons are back at once; taps wait for the gate.
     EXPECT_TRUE(frameButtonsShown());
     EXPECT_EQ(shownButtons(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(scene->isPhotoShown());
+    world.advance(0.25);
+    EXPECT_TRUE(gateOpen());
     size_t from = mark();
     world.tap(save);
     EXPECT_TRUE(effectsSince(from).empty()) << "no photo, no save";
     EXPECT_TRUE(albumFiles().empty());
+}
+
+TEST_P(PhotoTest, AChoiceWhileThePhotoShowsKeepsTheCategoryButtonsHiddenUntilItIsDismissed) {
+    takePhoto();
+    choose(3);
+    EXPECT_EQ(scene->selectedAnimal(), 3);
+    EXPECT_TRUE(shownButtons().empty());
+    world.tap(at(scene->categoryButton(9)));
+    EXPECT_FALSE(scene->grid()->isVisible()) << "a hidden category button took a tap";
+    EXPECT_TRUE(scene->isPhotoShown());
+
+    tapNode(scene->closeButton());
+    EXPECT_EQ(shownButtons(), (std::vector<int>{8, 9, 10, 11}));
+    tapNode(scene->categoryButton(9));
+    EXPECT_TRUE(scene->grid()->isVisible());
 }
 
 TEST_P(PhotoTest, TheFrameButtonsDoNothingBeforeAPhotoIsTaken) {

@@ -129,18 +129,18 @@ TEST_F(CaptureFlowTest, CaptureIsTakenUnsqueezedAndTheSqueezeComesBack) {
     EXPECT_EQ(s->getAnchorPoint(), Vec2(0, 0));
 }
 
-TEST_F(CaptureFlowTest, FailedCaptureBringsTheButtonsBackWhenTheGateOpens) {
+TEST_F(CaptureFlowTest, FailedCaptureBringsTheButtonsBackAtOnceAndOpensTheGateSoonAfter) {
     ProbeScene* s = startDressUp();
     capture().setFailNext(true);
     world.press(kCaptureShownPlace);
+    EXPECT_FALSE(buttonsShown(s));
     world.tick();  // the completion: failed
     EXPECT_FALSE(gateOpen());
     EXPECT_EQ(s->photoFrame().timeline->getCurrentAnimation(), "");
-    EXPECT_FALSE(buttonsShown(s));
+    EXPECT_TRUE(buttonsShown(s));
 
     int frames = framesUntilGateOpens();
     EXPECT_NEAR(frames * GameContext::kFrame, 0.2, 1.5 * GameContext::kFrame);
-    EXPECT_TRUE(buttonsShown(s));
     EXPECT_EQ(s->captureShows, 1);
 
     // And the capture button takes taps again.
