@@ -457,6 +457,9 @@ void Playroom::resetDrum(DrumToy& toy) {
     setShown(toy.drum, false);
     for (int i = 0; i < toy.stickCount; ++i) {
         DrumStick& s = toy.sticks[size_t(i)];
+        // A stick still going back owes the patients their idle loop; halting
+        // it would leave them dancing in the next stage.
+        if (s.stick && s.stick->getNumberOfRunningActions() > 0) patientsPlay("ani1", true);
         setShown(s.stick, false);
         halt(s.stick);
         s.held = false;

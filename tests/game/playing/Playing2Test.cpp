@@ -203,6 +203,19 @@ TEST_F(Playing2, TheDrumStickDrumsWithOneLoopSoundAndGoesBackToRest) {
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene->characterTimeline(i)->getCurrentAnimation(), "ani1");
 }
 
+TEST_F(Playing2, PatientsStopDancingWhenAnotherToyIsChosenWhileTheStickGoesBack) {
+    stage();
+    openStage(Scene::Drum);
+    press(node("stick"));
+    moveOnto(node("drum"), 2);
+    ASSERT_EQ(scene->characterTimeline(1)->getCurrentAnimation(), "dance");
+    lift();
+    game.advance(0.1);
+    tap(scene->toyButton(Scene::Piano));
+    game.advance(1.0);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene->characterTimeline(i)->getCurrentAnimation(), "ani1") << i;
+}
+
 TEST_F(Playing2, ThePenColoursTwoAMoveAndTheHundredAndEleventhMoveFinishes) {
     stage();
     openStage(Scene::Colouring);
