@@ -1,6 +1,7 @@
 // The area-4 fracture care played through for each patient on the engine's
 // clock, the cloth in the bowl, the germs and the gate, the glasses parts, and
 // the touches the scene refuses.
+#include <algorithm>
 #include <ostream>
 
 #include "engine/base/Context.h"
@@ -227,6 +228,55 @@ TEST_F(Fracture4Test, ReleasedClothGoesBackBehindTheRim) {
         game.advance(0.7);
         play(s);
     }
+}
+
+// Half-worked tools let go away from the patient: home in 0.2 s, still armed,
+// their particles and the tube's turn undone; the foot cleaner, the
+// magnifier and the cuff leave the hint hand where it points.
+TEST_F(Fracture4Test, ReleasedToolsGoHomeAndOnlySomeHideTheHint) {
+    stage(3);
+    playUpTo(F4::FootCleaner);
+    const double frame = game.frameInterval();
+    const std::vector<F4::Step> rest(std::find(std::begin(F4::kChain), std::end(F4::kChain), F4::FootCleaner),
+                                     std::end(F4::kChain));
+    auto letGoAway = [&] {
+        game.move(480, 600);
+        game.release(480, 600);
+    };
+    for (F4::Step s : rest) {
+        SCOPED_TRACE(step(s).name);
+        waitFor(s);
+        ToolStep& st = step(s);
+        if (s == F4::Cloth || (st.kind != StepKind::Rub && s != F4::Magnifier && s != F4::BpTool)) {
+            play(s);
+            continue;
+        }
+        // Picked up and let go before it touches the patient.
+        game.press(centreOf(st.tool));
+        letGoAway();
+        EXPECT_EQ(scene->chain().hint().isShown(), s == F4::FootCleaner || s == F4::Magnifier || s == F4::BpTool);
+        game.advance(0.2 + frame);
+        expectAt(st.tool, st.home, "home");
+        EXPECT_TRUE(armed(s));
+        game.advance(0.6);
+        if (st.kind == StepKind::Rub) {
+            // Let go while it works: its particles stop and the tube turns back.
+            game.press(centreOf(st.tool));
+            for (int i = 0; i < 5; ++i) game.move(centreOf(st.target));
+            if (s == F4::Tube) {
+                EXPECT_FLOAT_EQ(st.tool->getRotation(), -180);
+            }
+            for (engine::ParticleSystem* p : st.particles) EXPECT_TRUE(p->isActive());
+            letGoAway();
+            if (s == F4::Tube) {
+                EXPECT_FLOAT_EQ(st.tool->getRotation(), 0);
+            }
+            for (engine::ParticleSystem* p : st.particles) EXPECT_FALSE(p->isActive());
+            game.advance(0.8);
+        }
+        play(s);
+    }
+    expectTheEndThenNext(4, "GamePlayScenePlaying4", game.context().service<engine::LayoutAudit>());
 }
 
 TEST_F(Fracture4Test, GermsShrunkToNothingTakeNoTapAndTwoUnderOneTouchFollowTheGate) {
