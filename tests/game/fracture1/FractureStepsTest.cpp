@@ -49,6 +49,30 @@ TEST_F(FractureTest, AReleasedHandleGoesHomeAsAnimationOnly) {
     EXPECT_EQ(scene->light()->getOpacity(), 255) << "the earlier way home does not put the light out";
 }
 
+// The scan is judged where the finger goes, not where it lands: a press on a
+// plate lying on the patient, already past the scan frame, waits for a move.
+TEST_F(FractureTest, APressOnThePatientPastTheScanFrameFinishesOnTheFirstMove) {
+    stage(1);
+    reach(Scene::kXRay);
+    game.tap(button(Scene::kXRay));
+    holdPlateUntilScanned();
+    game.release(at(scene->xRay()));
+    ASSERT_TRUE(scene->xRayArmed());
+    ASSERT_GT(scene->xRayTimeline()->getCurrentFrame(), Scene::kScanLastFrame);
+
+    engine::Node* patient = scene->touchZone();
+    patient->setPosition(patient->getPosition() + (at(scene->xRay()) - zone()));
+    game.advance(0.3);
+    game.press(at(scene->xRay()));
+    EXPECT_TRUE(scene->xRayHeld());
+    EXPECT_TRUE(scene->xRayArmed()) << "the press alone does not finish it";
+    EXPECT_EQ(scene->tickBook().mark(0)->getScale(), 0);
+    game.move(at(scene->xRay()));
+    EXPECT_FALSE(scene->xRayArmed());
+    EXPECT_FALSE(scene->xRayHeld());
+    EXPECT_TRUE(scene->isBusy());
+}
+
 TEST_F(FractureTest, TheMaskPictureReturnsAndCanBeTakenAgain) {
     stage(3);
     reach(Scene::kMask);
