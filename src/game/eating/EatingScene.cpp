@@ -472,9 +472,7 @@ void EatingScene::stepReward() {
 }
 
 void EatingScene::Celebration(bool music) {
-    stopAllEffect();
-    restartExplosion();
-    playEffect("sounds/completion.mp3", false);
+    stepReward();
     playEffect(numbered("nEx_", drawNumber() % 6) + ".mp3", false);
     playEffect(numbered("sounds/success_", drawNumber() % 3) + ".mp3", false);
     if (music && drawNumber() % 2 == 0) playEffect(numbered("exp/mu_", drawNumber() % 8) + ".mp3", false);

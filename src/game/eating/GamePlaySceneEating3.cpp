@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/particle/ParticleSystem.h"
-#include "engine/platform/Random.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
@@ -33,7 +32,6 @@ constexpr float kSlide = 0.5f;
 constexpr float kNapkinScale = 0.36f;
 constexpr float kChosenScale = 0.46f;
 
-long drawNumber() { return engine::Random::getInstance()->lrand48(); }
 engine::ActionInterval* slideTo(Vec2 to) { return steps::eased<engine::EaseBackInOut>(steps::moveTo(kSlide, to)); }
 uint8_t opacityOf(float progress) { return uint8_t(int(progress * 255)); }
 
@@ -212,8 +210,9 @@ void GamePlaySceneEating3::touchBeganMore(const TouchPoint& point) {
 }
 
 void GamePlaySceneEating3::pickTool(int step, const TouchPoint& point) {
+    if (!isArmed(step)) return;
     engine::Node* t = tool(step);
-    if (!isArmed(step) || !boxHolds(t, pointIn(t, point))) return;
+    if (!boxHolds(t, pointIn(t, point))) return;
     playEffect("pick.mp3", false);
     t->stopAllActions();
     hold(step);
@@ -228,11 +227,12 @@ void GamePlaySceneEating3::touchMovedMore(const TouchPoint& point) {
         if (boxesMeet(plate, target(kFruitPlate))) dropFruit();
     }
     for (int step : {kMilkJug, kSugarJug, kCerealBox, kMilkBowl, kSugarBowl}) {
+        if (!isHeld(step)) continue;
         const PourRow* row = pourRow(step);
-        engine::Node* t = tool(step);
-        if (!isHeld(step) || !t) continue;
+        engine::Node* t = part(row->tool);
+        if (!t) continue;
         t->setPosition(pointIn(t, point));
-        if (boxesMeet(t, target(step))) pour(*row);
+        if (boxesMeet(t, part(row->target))) pour(*row, t);
     }
 }
 
@@ -248,8 +248,7 @@ void GamePlaySceneEating3::dropFruit() {
                      steps::call([this] { armAndPulse(kMilkJug, sugar()); })});
 }
 
-void GamePlaySceneEating3::pour(const PourRow& row) {
-    engine::Node* t = part(row.tool);
+void GamePlaySceneEating3::pour(const PourRow& row, engine::Node* t) {
     auto* particle = t ? engine::findNodeAs<engine::ParticleSystem>(t, row.particle) : nullptr;
     engine::Node* content = row.content ? part(row.content) : nullptr;
     hint_.hide();
@@ -361,8 +360,6 @@ void GamePlaySceneEating3::grindTick() {
     }
     // Only the tick ends: the banner routine and the patient turns go on.
     stopAllActionsByTag(kGrinderTag);
-    restartExplosion();
-    stopAllEffect();
     hint_.hide();
     arm(kGrinder, false);
     hold(kGrinder, false);
@@ -371,9 +368,7 @@ void GamePlaySceneEating3::grindTick() {
     if (juice) juice->setOpacity(255);
     if (fruit) fruit->setOpacity(0);
     steps::stopAll(juicer_);
-    playEffect("sounds/completion.mp3", false);
-    playEffect("nEx_" + std::to_string(drawNumber() % 6) + ".mp3", false);
-    playEffect("sounds/success_" + std::to_string(drawNumber() % 3) + ".mp3", false);
+    Celebration(false);
     setProgress(0);
     steps::setVisibleNow(sugarBar(), false);
     steps::run(glass_, {steps::wait(1.0f), slideTo(kGlassIn), steps::wait(kSlide), steps::call([this] {
@@ -431,8 +426,9 @@ void GamePlaySceneEating3::touchEndedMore(const TouchPoint&) {
 }
 
 void GamePlaySceneEating3::releaseTool(int step) {
+    if (!isHeld(step)) return;
     engine::Node* t = tool(step);
-    if (!isHeld(step) || !t) return;
+    if (!t) return;
     stopAllEffect();
     hold(step, false);
     pouring_ = false;

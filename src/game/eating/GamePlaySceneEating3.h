@@ -60,7 +60,7 @@ private:
     const PourRow* pourRow(int step) const;
     void bringKitchen(const char* group, int arms, const char* pulsing);
     void pickTool(int step, const TouchPoint& point);
-    void pour(const PourRow& row);
+    void pour(const PourRow& row, engine::Node* tool);
     void endPour(const PourRow& row);
     void dropFruit();
     void startGrinding(const TouchPoint& point);
