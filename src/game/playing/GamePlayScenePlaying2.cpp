@@ -123,12 +123,11 @@ void GamePlayScenePlaying2::toysBegan(const TouchPoint& point) {
 void GamePlayScenePlaying2::startThrow(engine::Node* ball) {
     playEffect("pick.mp3", false);
     hideTexts();
-    textIndex_ = int(draw() % 4);
     disableSceneTouch();
     halt(ball);
     stopToySequences();
     hint_.hide();
-    setShown(textPopUp(textIndex_), true);
+    showNewText();
     setShown(tryAgain_, false);
 }
 

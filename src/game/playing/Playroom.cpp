@@ -138,7 +138,6 @@ bool Playroom::touchBeganOwn(const TouchPoint& point) {
         for (int i = 0; i < kToys; ++i) {
             if (!boxHolds(buttons_[size_t(i)], pointFor(buttons_[size_t(i)], point))) continue;
             toyBarTap(i);
-            if (i == kToys - 1) break;
         }
     }
     toggle_.tapAt(point.world, this, *this, moveParticle(), [this](bool busy) { setBusy(busy); });
@@ -242,17 +241,11 @@ void Playroom::patientsPlay(const char* animation, bool loop) {
         if (engine::Timeline* t = characterTimeline(i)) t->play(animation, loop);
 }
 
-void Playroom::setShown(engine::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
+void Playroom::setShown(engine::Node* node, bool shown) { steps::visibleNow(node, shown); }
 
-void Playroom::placeAt(engine::Node* node, engine::Vec2 at) {
-    if (node) node->setPosition(at);
-}
+void Playroom::placeAt(engine::Node* node, engine::Vec2 at) { steps::positionNow(node, at); }
 
-void Playroom::halt(engine::Node* node) {
-    if (node) node->stopAllActions();
-}
+void Playroom::halt(engine::Node* node) { steps::stopAll(node); }
 
 void Playroom::restart(engine::ParticleSystem* p) {
     if (p) p->resetSystem();
