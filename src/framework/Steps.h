@@ -84,11 +84,6 @@ inline void stopAll(Node* node) {
     if (node != nullptr) node->stopAllActions();
 }
 
-/// Shows or hides `node` at once (not as a step); nothing for a null node.
-inline void setVisibleNow(Node* node, bool visible) {
-    if (node != nullptr) node->setVisible(visible);
-}
-
 /// Null-safe instant changes of another node, as steps of a sequence. The
 /// node is taken by plain pointer: run them on a node that outlives it, or on
 /// the node itself (a node's actions die with it).

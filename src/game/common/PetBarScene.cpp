@@ -69,7 +69,7 @@ bool PetBarScene::buildOwn() {
     engine::Node* hand = engine::findNode(root, "indication");
     bool handShown = hand && hand->isVisible();
     hint_.build(root, "indication.csb", false);
-    steps::setVisibleNow(hand, handShown);
+    steps::visibleNow(hand, handShown);
 
     engine::Node* bar = engine::findNode(root, "btns");
     barTimeline_ = engine::createTimeline(row_->barFile);

@@ -186,14 +186,14 @@ bool EatingScene::buildOwn() {
     for (int j = 0; j < kFoods; ++j) {
         engine::Node* f = part(numbered("food", j + 1));
         foods_[size_t(j)] = f;
-        steps::setVisibleNow(f, true);
+        steps::visibleNow(f, true);
         MealKind kind = area_->meals[size_t(j)];
         if (f && isTopping(kind)) {
             toppings_[size_t(j)] = engine::findNode(f, kind == MealKind::Grass ? "grass" : "fruit");
-            steps::setVisibleNow(toppings_[size_t(j)], true);
+            steps::visibleNow(toppings_[size_t(j)], true);
         }
         mouths_[size_t(j)] = part(numbered("dummyMouth", j + 1));
-        steps::setVisibleNow(mouths_[size_t(j)], false);
+        steps::visibleNow(mouths_[size_t(j)], false);
     }
     milk_ = food(kBowl) ? engine::findNode(food(kBowl), "milk") : nullptr;
     plate_ = part("plate");
@@ -202,7 +202,7 @@ bool EatingScene::buildOwn() {
     if (sugarParticle_) sugarParticle_->stopSystem();
     barFrame_ = part("bar");
     barFill_ = barFrame_ ? engine::findNode(barFrame_, "bar1") : nullptr;
-    steps::setVisibleNow(barFrame_, false);
+    steps::visibleNow(barFrame_, false);
 
     if (engine::Node* bannana = part("bannana")) {
         bannanaTimeline_ = engine::createTimeline("bannana.csb");
@@ -365,7 +365,7 @@ void EatingScene::pourSugar(const TouchPoint& point) {
     sugar_->setPosition(pointIn(sugar_, point));
     if (!boxesMeet(sugar_, food(kBowl))) return;
     hint_.hide();
-    steps::setVisibleNow(barFrame_, true);
+    steps::visibleNow(barFrame_, true);
     if (sugarParticle_ && !sugarParticle_->isActive()) sugarParticle_->resetSystem();
     if (!pouring_) {
         sugar_->setRotation(kTilt);
@@ -374,7 +374,7 @@ void EatingScene::pourSugar(const TouchPoint& point) {
     }
     if (barFill_ && barFill_->getScaleX() < 1.0f) {
         barFill_->setScaleX(float(double(barFill_->getScaleX()) + kSugarStep));
-        steps::setVisibleNow(barFrame_, true);
+        steps::visibleNow(barFrame_, true);
     } else {
         endSugarStep();
     }
@@ -385,7 +385,7 @@ void EatingScene::endSugarStep() {
     if (sugarParticle_) sugarParticle_->stopSystem();
     sugar_->setRotation(0);
     if (barFill_) barFill_->setScaleX(0);
-    steps::setVisibleNow(barFrame_, false);
+    steps::visibleNow(barFrame_, false);
     hold(kSugar, false);
     arm(kSugar, false);
     pouring_ = false;
@@ -454,7 +454,7 @@ void EatingScene::resetFood() {
         sugar_->stopAllActions();
     }
     if (barFill_) barFill_->setScaleX(0);
-    steps::setVisibleNow(barFrame_, false);
+    steps::visibleNow(barFrame_, false);
     pouring_ = false;
     if (sugarParticle_) sugarParticle_->stopSystem();
 }

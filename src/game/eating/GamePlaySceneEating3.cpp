@@ -99,12 +99,12 @@ void GamePlaySceneEating3::buildMore() {
     gridNap_ = part("gridNap");
     for (int i = 1; i <= 5; ++i) {
         naps_[size_t(i)] = gridNap_ ? engine::findNode(gridNap_, "nap" + std::to_string(i)) : nullptr;
-        steps::setVisibleNow(naps_[size_t(i)], true);
+        steps::visibleNow(naps_[size_t(i)], true);
     }
     for (int k = 1; k <= 3; ++k) {
         engine::Node* patient = part("char_" + std::to_string(k));
         worn_[size_t(k)] = patient ? engine::findNode(patient, "nap2") : nullptr;
-        steps::setVisibleNow(worn_[size_t(k)], true);
+        steps::visibleNow(worn_[size_t(k)], true);
     }
     if (engine::Node* cereal = food(7) ? engine::findNode(food(7), "cereLacEat") : nullptr) cereal->setOpacity(255);
     for (const char* p : {"milkParticle", "cerelacParticle", "juiceParticle", "juiceFall"})
@@ -252,7 +252,7 @@ void GamePlaySceneEating3::pour(const PourRow& row, engine::Node* t) {
     auto* particle = t ? engine::findNodeAs<engine::ParticleSystem>(t, row.particle) : nullptr;
     engine::Node* content = row.content ? part(row.content) : nullptr;
     hint_.hide();
-    steps::setVisibleNow(sugarBar(), true);
+    steps::visibleNow(sugarBar(), true);
     if (particle && !particle->isActive()) particle->resetSystem();
     if (!pouring_) {
         t->setRotation(row.tilt);
@@ -265,7 +265,7 @@ void GamePlaySceneEating3::pour(const PourRow& row, engine::Node* t) {
     }
     if (progress() < 1.0f) {
         setProgress(float(double(progress()) + kSugarStep));
-        steps::setVisibleNow(sugarBar(), true);
+        steps::visibleNow(sugarBar(), true);
         if (content) content->setOpacity(opacityOf(progress()));
         return;
     }
@@ -280,7 +280,7 @@ void GamePlaySceneEating3::pour(const PourRow& row, engine::Node* t) {
         cap_->setScale(1.0f);
     }
     setProgress(0);
-    steps::setVisibleNow(sugarBar(), false);
+    steps::visibleNow(sugarBar(), false);
     pouring_ = false;
     endPour(row);
 }
@@ -350,7 +350,7 @@ void GamePlaySceneEating3::grindTick() {
     engine::Node* milk = part("milkJug");
     engine::Node* fruit = part("fruit_0");
     if (progress() < 1.0f) {
-        steps::setVisibleNow(sugarBar(), true);
+        steps::visibleNow(sugarBar(), true);
         setProgress(float(double(progress()) + kGrindStep));
         uint8_t done = opacityOf(progress());
         if (juice) juice->setOpacity(done);
@@ -370,7 +370,7 @@ void GamePlaySceneEating3::grindTick() {
     steps::stopAll(juicer_);
     Celebration(false);
     setProgress(0);
-    steps::setVisibleNow(sugarBar(), false);
+    steps::visibleNow(sugarBar(), false);
     steps::run(glass_, {steps::wait(1.0f), slideTo(kGlassIn), steps::wait(kSlide), steps::call([this] {
                             if (engine::Node* jug = part("dummyJug")) hint_.showAt(jug->getPosition() + kJugTapHint);
                             arm(kJugTap);
