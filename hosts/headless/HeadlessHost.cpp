@@ -544,15 +544,18 @@ engine::Image HeadlessHost::frame() {
 
 unsigned long long HeadlessHost::framesDrawn() const { return renderer_ ? renderer_->frames() : 0; }
 
-bool HeadlessHost::saveFrame(const std::string& path) {
+bool HeadlessHost::saveFrame(const std::string& path, std::string* why) {
     engine::Image image = frame();
-    return !image.isEmpty() && engine::savePng(image, path);
+    if (image.isEmpty()) {
+        if (why) *why = "no frame";
+        return false;
+    }
+    return engine::savePng(image, path, why);
 }
 
 bool HeadlessHost::capture(const std::string& path) {
-    engine::Image image = frame();
-    std::string why = image.isEmpty() ? "no frame" : "";
-    bool ok = !image.isEmpty() && engine::savePng(image, path, &why);
+    std::string why;
+    bool ok = saveFrame(path, &why);
     Event event("capture");
     event.set("by", "host").set("file", path).set("ok", ok);
     if (!ok) event.set("error", why);

@@ -253,7 +253,8 @@ private:
     void writePeriodicFrame();
     bool frameWanted() const;
     bool periodicFrameDue() const;
-    bool saveFrame(const std::string& path);
+    /// The current frame as a PNG at `path`; the reason in `why` when it fails.
+    bool saveFrame(const std::string& path, std::string* why = nullptr);
 
     HostOptions options_;
     EventLog log_;
