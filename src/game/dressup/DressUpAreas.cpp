@@ -135,10 +135,8 @@ constexpr SoundFamily kSounds4[] = {{"success_", 3, false}, {"mu_7", 8, false}, 
 
 // ------------------------------------------------------------------- shared
 
-constexpr engine::Vec2 kColumn1[kPlaces] = {{77, 337}, {77, 224}, {77, 112}};
-constexpr engine::Vec2 kColumn2[kPlaces] = {{92, 337}, {92, 224}, {92, 112}};
 constexpr std::array<std::array<engine::Vec2, kPlaces>, 2> kColumns = {
-    {{kColumn1[0], kColumn1[1], kColumn1[2]}, {kColumn2[0], kColumn2[1], kColumn2[2]}}};
+    {{{{77, 337}, {77, 224}, {77, 112}}}, {{{92, 337}, {92, 224}, {92, 112}}}}};
 constexpr std::array<engine::Vec2, kPlaces> kRow1 = {{{94.33f, 58.21f}, {217.99f, 63.89f}, {338.58f, 61.69f}}};
 
 constexpr CategoryLook kFull{1.0f, 0}, kSmall{0.7f, 0}, kRight{1.0f, 1}, kTiny{0.18f, 0};

@@ -114,9 +114,6 @@ bool DressUpScene::buildOwn() {
         if (save_) scaleUpDown(save_, 0.3f, 1.1f, 1.0f);
     }
     for (int i = 0; i < area_->categories; ++i) buttons_[size_t(i)] = engine::findNode(root, "btn" + std::to_string(i));
-    if (area_->buttonScale > 0)
-        for (int i = 0; i < area_->categories; ++i)
-            if (buttons_[size_t(i)]) buttons_[size_t(i)]->setScale(0);
     showSelectedButtons();
     if (area_->placeRigsAtBuild)
         for (const dressup::ChoiceMove& move : area_->choiceMoves[0])
