@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kCaptureFile = "GalleryImageName.png";
 constexpr float kPhotoShownSeconds = 3.5f;
 constexpr float kFailedCaptureSeconds = 0.2f;
 

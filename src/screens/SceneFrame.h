@@ -120,6 +120,8 @@ public:
     /// "GalleryImageName.png" of the writable folder with onScreenShot as its
     /// completion.
     void captureScreen();
+    /// The capture's file name in the writable folder.
+    static constexpr const char* kCaptureFile = "GalleryImageName.png";
     /// The capture completion: the banner squeeze applied again; on success the
     /// photo frame plays "snap", shows the new file, and the touch gate opens
     /// 3.5 s later; on failure the gate opens 0.2 s later and the buttons the

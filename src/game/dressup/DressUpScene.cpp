@@ -21,7 +21,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr const char* kCaptureFile = "GalleryImageName.png";
 constexpr int kIconZ = 3;
 constexpr float kCrossPulse = 0.2f;
 
