@@ -118,11 +118,11 @@ void GamePlaySceneFracture::buildCharacters() {
     playB("breathHeavy", true);
 
     engine::Node* body = characters_[size_t(patient())].rig;
-    show(findBelow(body, {"center", "body", "faceB", "dirtB", "dirt"}), false);
-    engine::Node* bandage = findBelow(body, {"center", "body", "bandageB"});
+    show(findBelow(body, "center/body/faceB/dirtB/dirt"), false);
+    engine::Node* bandage = findBelow(body, "center/body/bandageB");
     patientBandage_ = bandage ? engine::findNodeAs<engine::Sprite>(bandage, "bandage") : nullptr;
     show(patientBandage_, false);
-    red_ = findBelow(body, {"center", "redB", "red"});
+    red_ = findBelow(body, "center/redB/red");
 }
 
 // ----------------------------------------------------------------------- intro

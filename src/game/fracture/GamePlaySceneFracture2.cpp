@@ -9,6 +9,7 @@
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
+#include "game/treatment/RoomParts.h"
 
 namespace {
 
@@ -306,11 +307,11 @@ void GamePlaySceneFracture2::findNodes() {
     const Treatment2Patient& rig = treatment2Patient(handOver());
     engine::Node* me = patientNode();
     for (int k = 0; k < kSplinters; ++k)
-        n.rigParts[size_t(k)] = child(childAlong(me, rig.splinterBones[size_t(k)]), numbered("wood", k + 1));
-    engine::Node* honeyBone = childAlong(me, rig.honeyBone);
+        n.rigParts[size_t(k)] = child(findBelow(me, rig.splinterBones[size_t(k)]), numbered("wood", k + 1));
+    engine::Node* honeyBone = findBelow(me, rig.honeyBone);
     n.rigParts[3] = child(honeyBone, "honey");
     n.rigParts[4] = child(honeyBone, "redness");
-    n.rigParts[5] = child(childAlong(me, rig.ribbonBone), "ribbon");
+    n.rigParts[5] = child(findBelow(me, rig.ribbonBone), "ribbon");
 }
 
 void GamePlaySceneFracture2::settleNodes() {

@@ -85,8 +85,8 @@ void GamePlaySceneTreatment::buildCharacters() {
     playPatient("ill", true);
 
     engine::Node* rig = characters_[size_t(patient())].rig;
-    dirt_ = findBelow(rig, {"center", "body", "faceB", "dirtB", "dirt"});
-    red_ = findBelow(rig, {"center", "redB", "red"});
+    dirt_ = findBelow(rig, "center/body/faceB/dirtB/dirt");
+    red_ = findBelow(rig, "center/redB/red");
     if (red_) red_->setScale(0);
 }
 

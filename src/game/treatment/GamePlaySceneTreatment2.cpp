@@ -9,6 +9,7 @@
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
+#include "game/treatment/RoomParts.h"
 
 namespace {
 
@@ -249,11 +250,11 @@ void GamePlaySceneTreatment2::findNodes() {
     const Treatment2Patient& row = patient();
     engine::Node* me = patientNode();
     for (int i = 0; i < kSplinters; ++i)
-        n.splinters[size_t(i)] = child(childAlong(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
-    engine::Node* honeyBone = childAlong(me, row.honeyBone);
+        n.splinters[size_t(i)] = child(findBelow(me, row.splinterBones[size_t(i)]), numbered("wood", i + 1));
+    engine::Node* honeyBone = findBelow(me, row.honeyBone);
     n.honey = child(honeyBone, "honey");
     n.redness = child(honeyBone, "redness");
-    n.ribbon = child(childAlong(me, row.ribbonBone), "ribbon");
+    n.ribbon = child(findBelow(me, row.ribbonBone), "ribbon");
 }
 
 void GamePlaySceneTreatment2::settleNodes() {

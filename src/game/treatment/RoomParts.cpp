@@ -25,7 +25,12 @@ RoomCharacter findRoomCharacter(engine::Node* root, int i, const std::string& ri
     return c;
 }
 
-engine::Node* findBelow(engine::Node* from, std::initializer_list<const char*> path) {
-    for (const char* name : path) from = from ? engine::findNode(from, name) : nullptr;
-    return from;
+engine::Node* findBelow(engine::Node* from, std::string_view path) {
+    engine::Node* node = from;
+    while (node && !path.empty()) {
+        size_t cut = path.find('/');
+        node = engine::findNode(node, std::string(path.substr(0, cut)));
+        path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
+    }
+    return node;
 }

@@ -8,8 +8,8 @@
 // The scene graph owns the nodes and, once run, the timelines; the records
 // keep plain pointers (and a reference to each character timeline, which the
 // scene may play before the rig runs it).
-#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Ref.h"
 #include "engine/timeline/Timeline.h"
@@ -38,6 +38,7 @@ struct RoomCharacter {
 /// timelines of `rigFile` (made even when the nodes are missing).
 RoomCharacter findRoomCharacter(engine::Node* root, int i, const std::string& rigFile);
 
-/// The node at the end of `path` below `from`, each name looked up below the
-/// one before; null (the lookup logs it) when one is missing or `from` is null.
-engine::Node* findBelow(engine::Node* from, std::initializer_list<const char*> path);
+/// The node at the end of `path` below `from` ("a/b/c": each name looked up
+/// below the one before, as a rig's bones nest); null (the lookup logs it)
+/// when one is missing or `from` is null.
+engine::Node* findBelow(engine::Node* from, std::string_view path);

@@ -36,16 +36,6 @@ engine::Timeline* ToolChainScene::characterTimeline(int i) const {
 
 // ------------------------------------------------------------------ build step
 
-engine::Node* ToolChainScene::childAlong(engine::Node* from, std::string_view path) {
-    engine::Node* node = from;
-    while (node && !path.empty()) {
-        size_t cut = path.find('/');
-        node = engine::findNode(node, std::string(path.substr(0, cut)));
-        path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
-    }
-    return node;
-}
-
 void ToolChainScene::attachChain(const char* hintFile) {
     chain_.attach(*this);
     chain_.hint().build(layoutRoot(), hintFile, true);

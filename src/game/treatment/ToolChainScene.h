@@ -28,7 +28,6 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -113,10 +112,6 @@ protected:
     static T* childAs(engine::Node* parent, const std::string& name) {
         return parent ? engine::findNodeAs<T>(parent, name) : nullptr;
     }
-    /// The node at `path` below `from` ("a/b/c": each name looked up below the
-    /// one before, as a rig's bones nest); a missing name is logged by its
-    /// lookup and gives null.
-    static engine::Node* childAlong(engine::Node* from, std::string_view path);
     /// `prefix` followed by `i` ("germ" and 2 make "germ2"): the layout's
     /// numbered names.
     static std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
