@@ -14,6 +14,13 @@ void runBarIntro(engine::Node* layer, engine::Timeline* bar, engine::Timeline* l
                        }),
                        steps::wait(kBarIntroStep), steps::call([bar, ready = std::move(ready)] {
                            if (ready) ready();
-                           if (bar) bar->play("indi", true);
+                           playBarIndi(bar);
                        })});
+}
+
+void playBarIndi(engine::Timeline* bar) {
+    if (!bar) return;
+    // Only the intro and the toggle play on the bar.
+    bool toggling = bar->isPlaying() && bar->getCurrentAnimation() != "inComing";
+    if (!toggling) bar->play("indi", true);
 }

@@ -4,7 +4,10 @@
 // of the bar on the drag picture and carries it onto the pet it belongs to;
 // as soon as the finger is inside that pet's box the pet plays or eats (its
 // own animation and sound), the item comes back into the bar at 0.8 and the
-// scene rewards the player. An item let go anywhere else flies back in 0.2 s.
+// scene rewards the player. An item let go anywhere else flies back in 0.2 s;
+// the flight is the picture's only: a finger that comes down meanwhile
+// neither carries the item nor lets it go again, and its button takes no pick
+// until it has landed.
 // Free play: nothing is counted or stored. Each scene is one PetBarRow; the
 // frame row (layout, buttons, where home and next lead) is its kind's in area 1.
 //

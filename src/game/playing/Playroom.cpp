@@ -6,6 +6,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/timeline/Timeline.h"
+#include "game/common/BarIntro.h"
 
 namespace {
 
@@ -123,10 +124,7 @@ void Playroom::introSequence() {
     if (barTimeline_) barTimeline_->play("inComing", false);
     steps::run(dumy_, {steps::wait(kReadyAfter / 2), steps::wait(kReadyAfter / 2), steps::call([this] {
                            setReady(true);
-                           // A bar toggled during the intro keeps its toggle: "indi"
-                           // would cut it short and leave the buttons half way.
-                           if (barTimeline_ && barTimeline_->getCurrentAnimation() == "inComing")
-                               barTimeline_->play("indi", true);
+                           playBarIndi(barTimeline_.get());
                        })});
     if (turns_) turns_->start(dumy_, *this);
 }

@@ -17,9 +17,9 @@
 // room itself plays no animation.
 //
 // Intro (once the fade in is over): the bar plays "inComing"; on "dumy", 1.0 s
-// later the ready flag is set and the bar loops "indi" (unless the bar toggle
-// has played since); the patient turns start on "dumy" at the same moment,
-// their first turn the stored "charS".
+// later the ready flag is set and the bar loops "indi" (unless a bar toggle
+// is still playing: playBarIndi); the patient turns start on "dumy" at the
+// same moment, their first turn the stored "charS".
 //
 // Touch-began, after the frame's home and next buttons: with the ready flag,
 // the toy buttons in order (a hit on 0..4 goes on testing the next ones, a hit
