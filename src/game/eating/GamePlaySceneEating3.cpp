@@ -1,5 +1,6 @@
 #include "game/eating/GamePlaySceneEating3.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/particle/ParticleSystem.h"
@@ -355,7 +356,8 @@ void GamePlaySceneEating3::grindTick() {
         setProgress(float(double(progress()) + kGrindStep));
         uint8_t done = opacityOf(progress());
         if (juice) juice->setOpacity(done);
-        if (milk) milk->setOpacity(uint8_t(255 - done));
+        // Only milk that was poured thins out: on the way in at the sugar step the jug holds none.
+        if (milk) milk->setOpacity(std::min(milk->getOpacity(), uint8_t(255 - done)));
         if (fruit) fruit->setOpacity(uint8_t(255 - done));
         return;
     }

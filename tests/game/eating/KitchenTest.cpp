@@ -136,6 +136,33 @@ TEST_F(KitchenTest, LettingGoOfTheGrinderKeepsItsProgress) {
     EXPECT_NEAR(more, 52 - kept / K::kGrindStep, 1.5);
 }
 
+struct GrinderPath {
+    int button;
+    bool milkPoured;
+};
+
+class GrinderPaths : public KitchenTest, public ::testing::WithParamInterface<GrinderPath> {};
+
+// The grinder thins the milk as the juice grows; a jug that never got milk
+// (button 6 enters the chain at the sugar) shows none while grinding.
+TEST_P(GrinderPaths, TheGrinderThinsOnlyMilkThatWasPoured) {
+    const GrinderPath& c = GetParam();
+    reachGrinder(c.button);
+    engine::Node* milk = kitchen->kitchenNode("milkJug");
+    engine::Node* juice = kitchen->kitchenNode("juicejug");
+    EXPECT_EQ(milk->getOpacity(), c.milkPoured ? 255 : 0);
+    game.press(centre(kitchen->tool(K::kGrinder)));
+    double pressed = game.time();
+    for (double after : {0.2, 1.2}) {
+        SCOPED_TRACE(after);
+        advanceTo(game, pressed, after);
+        ASSERT_GT(juice->getOpacity(), 0);
+        EXPECT_EQ(milk->getOpacity(), c.milkPoured ? 255 - juice->getOpacity() : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GrinderPaths, ::testing::Values(GrinderPath{1, true}, GrinderPath{6, false}));
+
 // A shake is two moves by an offset; cut between them it would leave the
 // juicer a little higher each time.
 TEST_F(KitchenTest, TheJuicerEndsEveryShakeAtItsPlace) {
