@@ -186,6 +186,14 @@ TEST_F(KitchenTest, TheJuicerEndsEveryShakeAtItsPlace) {
     EXPECT_EQ(juicer->getPosition(), rest) << "after the grinding ends";
 }
 
+// A food bar button sets the layout's timeline to frame 0 and pauses it.
+TEST_F(KitchenTest, AFoodBarButtonKeepsTheTableItsSize) {
+    engine::Node* table = node("table");
+    ASSERT_FLOAT_EQ(table->getScale(), 1.0f) << "after the intro";
+    bring(3);
+    EXPECT_FLOAT_EQ(table->getScale(), 1.0f);
+}
+
 TEST_F(KitchenTest, TheCerealChainEndsInABowlForTheHippo) {
     bring(2);
     game.advance(0.5);
