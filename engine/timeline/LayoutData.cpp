@@ -181,6 +181,12 @@ struct LayoutLibrary {
 
 }  // namespace
 
+const char* trackPropertyName(TrackProperty property) {
+    for (const PropName& p : kProps)
+        if (p.property == property) return p.name;
+    return "?";
+}
+
 std::vector<std::string> LayoutData::referencedPictures() const {
     std::vector<std::string> pics, parts, layouts;
     collect(root, pics, parts, layouts);

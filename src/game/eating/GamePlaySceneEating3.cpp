@@ -1,5 +1,6 @@
 #include "game/eating/GamePlaySceneEating3.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/particle/ParticleSystem.h"
@@ -94,6 +95,7 @@ void GamePlaySceneEating3::setProgress(float value) {
 void GamePlaySceneEating3::buildMore() {
     juicerGroup_ = part("zoomInShake");
     juicer_ = juicerGroup_ ? engine::findNode(juicerGroup_, "juicer") : nullptr;
+    if (juicer_) juicerRest_ = juicer_->getPosition();
     glass_ = juicerGroup_ ? engine::findNode(juicerGroup_, "glass") : nullptr;
     cap_ = juicer_ ? engine::findNode(juicer_, "cap") : nullptr;
     gridNap_ = part("gridNap");
@@ -134,7 +136,7 @@ void GamePlaySceneEating3::resetFood() {
         fruit->setVisible(false);
     }
     if (auto* p = engine::findNodeAs<engine::ParticleSystem>(layoutRoot(), "juiceParticle")) p->stopSystem();
-    steps::stopAll(juicer_);
+    stopShaking();
     steps::stopAll(glass_);
     for (const char* name : {"milk2", "plateFruit", "cerelac"}) {
         engine::Node* t = part(name);
@@ -354,7 +356,8 @@ void GamePlaySceneEating3::grindTick() {
         setProgress(float(double(progress()) + kGrindStep));
         uint8_t done = opacityOf(progress());
         if (juice) juice->setOpacity(done);
-        if (milk) milk->setOpacity(uint8_t(255 - done));
+        // Only milk that was poured thins out: on the way in at the sugar step the jug holds none.
+        if (milk) milk->setOpacity(std::min(milk->getOpacity(), uint8_t(255 - done)));
         if (fruit) fruit->setOpacity(uint8_t(255 - done));
         return;
     }
@@ -367,7 +370,7 @@ void GamePlaySceneEating3::grindTick() {
     if (milk) milk->setOpacity(0);
     if (juice) juice->setOpacity(255);
     if (fruit) fruit->setOpacity(0);
-    steps::stopAll(juicer_);
+    stopShaking();
     Celebration(false);
     setProgress(0);
     steps::visibleNow(sugarBar(), false);
@@ -381,10 +384,18 @@ void GamePlaySceneEating3::stopGrinding() {
     stopAllEffect();
     hold(kGrinder, false);
     pouring_ = false;
+    stopShaking();
     if (juicer_) hint_.showAt(juicer_->getPosition() + kGrinderHint);
     if (auto* p = engine::findNodeAs<engine::ParticleSystem>(juicer_, "juiceParticle")) p->stopSystem();
-    steps::stopAll(juicer_);
     stopAllActionsByTag(kGrinderTag);
+}
+
+// A shake is a pair of moves by an offset: cut between the two it would leave
+// the juicer off its place, a little further each time.
+void GamePlaySceneEating3::stopShaking() {
+    if (!juicer_) return;
+    juicer_->stopAllActions();
+    juicer_->setPosition(juicerRest_);
 }
 
 void GamePlaySceneEating3::tapJug(const TouchPoint& point) {

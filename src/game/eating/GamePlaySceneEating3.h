@@ -66,6 +66,7 @@ private:
     void startGrinding(const TouchPoint& point);
     void grindTick();
     void stopGrinding();
+    void stopShaking();
     void tapJug(const TouchPoint& point);
     void releaseTool(int step);
     void chooseNapkin(const TouchPoint& point);
@@ -74,6 +75,7 @@ private:
     void armAndPulse(int step, engine::Node* pulsing);
 
     engine::Node* juicer_ = nullptr;
+    engine::Vec2 juicerRest_{};  // where the layout puts it; every shake ends there
     engine::Node* juicerGroup_ = nullptr;
     engine::Node* glass_ = nullptr;
     engine::Node* cap_ = nullptr;

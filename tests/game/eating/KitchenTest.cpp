@@ -51,6 +51,21 @@ protected:
         game.advanceUntil([&] { return !scene->isArmed(K::kGrinder); }, limit);
         return int((game.time() - start) / K::kGrindTick + 0.5);
     }
+    /// Plays the juice chain up to the grinder: from button 1 with the fruit
+    /// and the milk in the jug, or from button 6, which enters at the sugar.
+    void reachGrinder(int button) {
+        bring(button);
+        game.advance(0.5);
+        if (button == 1) {
+            game.press(centre(kitchen->tool(K::kFruitPlate)));
+            game.move(centre(kitchen->target(K::kFruitPlate)));
+            game.release(0, 0);
+            ASSERT_TRUE(untilArmed(K::kMilkJug));
+            game.advance(0.6);
+            pourThen(K::kMilkJug, K::kSugarJug);
+        }
+        pourThen(K::kSugarJug, K::kGrinder);
+    }
     bool turnsGoOn() const { return scene->getActionByTag(AnimalTurn::kActionTag) != nullptr; }
 
     K* kitchen = nullptr;
@@ -119,6 +134,64 @@ TEST_F(KitchenTest, LettingGoOfTheGrinderKeepsItsProgress) {
     EXPECT_TRUE(turnsGoOn());
     int more = grind();
     EXPECT_NEAR(more, 52 - kept / K::kGrindStep, 1.5);
+}
+
+struct GrinderPath {
+    int button;
+    bool milkPoured;
+};
+
+class GrinderPaths : public KitchenTest, public ::testing::WithParamInterface<GrinderPath> {};
+
+// The grinder thins the milk as the juice grows; a jug that never got milk
+// (button 6 enters the chain at the sugar) shows none while grinding.
+TEST_P(GrinderPaths, TheGrinderThinsOnlyMilkThatWasPoured) {
+    const GrinderPath& c = GetParam();
+    reachGrinder(c.button);
+    engine::Node* milk = kitchen->kitchenNode("milkJug");
+    engine::Node* juice = kitchen->kitchenNode("juicejug");
+    EXPECT_EQ(milk->getOpacity(), c.milkPoured ? 255 : 0);
+    game.press(centre(kitchen->tool(K::kGrinder)));
+    double pressed = game.time();
+    for (double after : {0.2, 1.2}) {
+        SCOPED_TRACE(after);
+        advanceTo(game, pressed, after);
+        ASSERT_GT(juice->getOpacity(), 0);
+        EXPECT_EQ(milk->getOpacity(), c.milkPoured ? 255 - juice->getOpacity() : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GrinderPaths, ::testing::Values(GrinderPath{1, true}, GrinderPath{6, false}));
+
+// A shake is two moves by an offset; cut between them it would leave the
+// juicer a little higher each time.
+TEST_F(KitchenTest, TheJuicerEndsEveryShakeAtItsPlace) {
+    reachGrinder(6);
+    engine::Node* juicer = kitchen->tool(K::kGrinder);
+    const Vec2 rest{420, 330};
+    ASSERT_EQ(juicer->getPosition(), rest);
+    for (int i = 0; i < 30; ++i) {
+        game.press(centre(juicer));
+        game.release(centre(juicer));
+    }
+    EXPECT_EQ(juicer->getPosition(), rest) << "after quick taps";
+    game.press(centre(juicer));
+    game.advance(0.1);
+    game.release(centre(juicer));
+    EXPECT_EQ(juicer->getPosition(), rest) << "after a release while grinding";
+    ASSERT_FLOAT_EQ(kitchen->progress(), 0.02f) << "one tick";
+    // One tick is done, so the grinding ends after an odd number of ticks: at
+    // the top of a shake.
+    EXPECT_EQ(grind(), 51);
+    EXPECT_EQ(juicer->getPosition(), rest) << "after the grinding ends";
+}
+
+// A food bar button sets the layout's timeline to frame 0 and pauses it.
+TEST_F(KitchenTest, AFoodBarButtonKeepsTheTableItsSize) {
+    engine::Node* table = node("table");
+    ASSERT_FLOAT_EQ(table->getScale(), 1.0f) << "after the intro";
+    bring(3);
+    EXPECT_FLOAT_EQ(table->getScale(), 1.0f);
 }
 
 TEST_F(KitchenTest, TheCerealChainEndsInABowlForTheHippo) {
