@@ -409,6 +409,7 @@ void GamePlaySceneFracture2::declareFirstSteps() {
     picker.carryHint = kBasketHint;
     picker.onTake = [this](int i) { picker_.pull(*this, step(Picker), n_->mouthSplinters[size_t(i)]); };
     picker.onDrop = [this](int) { picker_.drop(*this, step(Picker)); };
+    picker.onRelease = [this] { picker_.release(*this, step(Picker)); };
     picker.onDone = [this] { splintersDone(); };
     addStep(Picker, std::move(picker));
 

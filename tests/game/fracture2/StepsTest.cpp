@@ -180,6 +180,31 @@ TEST_F(Fracture2Steps, TheReleasedPickerGoesHomeAndKeepsItsSplinter) {
     EXPECT_EQ(scene->splintersTaken(), 1);
 }
 
+// Let go within the 0.1 s of a pull, the picker goes home carrying its
+// splinter and nothing of the pull acts afterwards: the hint hand stays hidden.
+TEST_F(Fracture2Steps, APickerLetGoDuringAPullShowsNoHintAtHome) {
+    disarmAll();
+    armAlone(S::Picker);
+    game.advance(1.0);
+    game.press(centre(tool(S::Picker)));
+    game.move(centre(node("dummyWood1")));
+    ASSERT_FALSE(scene->isCarrying()) << "still pulling";
+    game.release(centre(node("dummyWood1")));
+    game.advance(0.3);
+    EXPECT_FALSE(scene->chain().hint().isShown());
+    EXPECT_EQ(tool(S::Picker)->getPosition(), Vec2(125, 67));
+    EXPECT_TRUE(scene->isCarrying());
+    EXPECT_EQ(node("basket")->getPosition(), Vec2(549, 62));
+
+    game.advance(0.4);
+    game.press(centre(tool(S::Picker)));
+    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Frac2::kBasketHint);
+    game.move(centre(node("basket")));
+    game.release(centre(node("basket")));
+    ASSERT_TRUE(untilArmed(S::Picker, 3));
+    EXPECT_EQ(scene->splintersTaken(), 1);
+}
+
 // The shrunk splinter target still meets the picker (closed overlaps), so a
 // second move within the 0.1 s before the picker carries must not pull again.
 TEST_F(Fracture2Steps, ASplinterPullReactsOnce) {
