@@ -6,9 +6,12 @@
 // takes one frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "game/fracture/FractureChainScene.h"
 #include "tests/game/toolstep/ChainSceneTest.h"
@@ -121,6 +124,43 @@ protected:
                 EXPECT_NEAR(game.time() - at, 2.23, 1.5 * frame) << "tap " << tap;
             }
         }
+    }
+
+    /// Stages the scene for patient `charS` from a copy of its layout `layout`
+    /// in which no node is named `name` (it is renamed), found before the
+    /// shipped one; the other files are the shipped ones.
+    void stageWithout(int charS, const std::string& layout, const std::string& name) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        std::ifstream in(files->fullPathForFilename(layout));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string named = "\"name\": \"" + name + "\"";
+        size_t at = text.find(named);
+        ASSERT_NE(at, std::string::npos) << layout << " has no node " << name;
+        text.replace(at, named.size(), "\"name\": \"" + name + "Gone\"");
+        std::filesystem::path dir = std::filesystem::path(files->getWritablePath()) / "layouts";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / layout, std::ios::trunc) << text;
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.insert(paths.begin(), dir.string());
+        files->setSearchPaths(paths);
+        stage(charS);
+    }
+
+    /// Places the cuff (step `cuff`, armed): the busy flag clears 0.63 s
+    /// later and the device takes its three taps; the home button then leads
+    /// to `selection`.
+    void placeTheCuffThenGoHome(Step cuff, Step taps, const char* selection) {
+        waitFor(cuff);
+        play(cuff);
+        EXPECT_TRUE(scene->isBusy());
+        game.advance(0.63 + 2 * game.frameInterval());
+        EXPECT_FALSE(scene->isBusy());
+        ASSERT_TRUE(armed(taps));
+        tapTheDevice(taps);
+        EXPECT_EQ(scene->deviceTaps(), 3);
+        game.advance(3.0);
+        game.tap(centreOf(scene->homeButton()));
+        EXPECT_TRUE(game.advanceUntilScene(selection, 2));
     }
 
     /// Every step before `s` in the chain, in order.

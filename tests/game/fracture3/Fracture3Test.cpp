@@ -255,6 +255,15 @@ TEST_F(Fracture3Test, GlassesPartsShowThreeThenTwoThenOne) {
     EXPECT_TRUE(scene->bandage()->isVisible());
 }
 
+// A layout without the drag image "dumy" still brings the device in: the
+// busy flag clears and the scene takes touches again.
+TEST_F(Fracture3Test, TheDeviceComesInWithoutTheDragImage) {
+    stageWithout(1, "fracture_3.csb", "dumy");
+    ASSERT_EQ(node("dumy"), nullptr);
+    playUpTo(F3::BpTool);
+    placeTheCuffThenGoHome(F3::BpTool, F3::BpTaps, "GamePlaySceneSelection3");
+}
+
 // ---------------------------------------------------------------- refusals
 
 TEST_F(Fracture3Test, TheHiddenTickButtonTakesNoTouch) {

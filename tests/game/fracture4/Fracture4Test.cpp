@@ -346,4 +346,13 @@ TEST_F(Fracture4Test, GlassesPartsTakeOnlyShownPartsOneAtATime) {
     waitFor(F4::BpTool);
 }
 
+// A layout without the drag image "dumy" still brings the device in: the
+// busy flag clears and the scene takes touches again.
+TEST_F(Fracture4Test, TheDeviceComesInWithoutTheDragImage) {
+    stageWithout(1, "fracture_4.csb", "dumy");
+    ASSERT_EQ(node("dumy"), nullptr);
+    playUpTo(F4::BpTool);
+    placeTheCuffThenGoHome(F4::BpTool, F4::BpTaps, "GamePlaySceneSelection4");
+}
+
 }  // namespace
