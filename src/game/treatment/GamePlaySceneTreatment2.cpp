@@ -355,6 +355,7 @@ void GamePlaySceneTreatment2::declareSteps() {
                                 .limit = kSplinterLimit,
                                 .pickups = {n.splinterZones.begin(), n.splinterZones.end()},
                                 .carryHint = kBasketHint,
+                                .onRelease = [this] { picker_.release(*this, step(Splinters)); },
                                 .onDrop = [this](int) { picker_.drop(*this, step(Splinters)); },
                                 .onTake =
                                     [this](int i) { picker_.pull(*this, step(Splinters), n_->splinters[size_t(i)]); },

@@ -29,7 +29,7 @@ void SplinterPicker::pull(ToolChainScene& scene, ToolStep& step, engine::Node* s
     ToolChainScene* s = &scene;
     ToolStep* st = &step;
     engine::Node* basketNode = basket;
-    steps::run(s, {steps::hideNode(splinter), steps::showNode(carried),
+    steps::runTagged(s, kPullTag, {steps::hideNode(splinter), steps::showNode(carried),
                    steps::call([s] { s->playEffect("sounds/pick.mp3", false); }), steps::wait(0.1f),
                    steps::call([s] { s->stopAllEffect(); }), steps::call([basketNode] {
                        if (basketNode) basketNode->setPosition(kBasketIn);
@@ -38,6 +38,13 @@ void SplinterPicker::pull(ToolChainScene& scene, ToolStep& step, engine::Node* s
                        s->chain().hint().showAt(kBasketHint);
                        s->chain().carry(*st);
                    })});
+}
+
+void SplinterPicker::release(ToolChainScene& scene, ToolStep& step) const {
+    if (step.phase != PickupPhase::Taking) return;
+    scene.stopAllActionsByTag(kPullTag);
+    if (basket) basket->setPosition(kBasketIn);
+    scene.chain().carry(step);
 }
 
 void SplinterPicker::drop(ToolChainScene& scene, ToolStep& step) const {

@@ -9,6 +9,10 @@
 // stop, the basket comes in at kBasketIn, the hint hand points at the basket
 // and the step carries (ToolChain::carry).
 //
+// Let go during a pull's 0.1 s (the step's onRelease), the pull stops there:
+// its sequence is dropped, the basket comes in and the step carries at once,
+// and the hint hand stays hidden with the picker at home.
+//
 // Drop (the step's onDrop): the picker goes over the basket in 0.3 s, its
 // splinter falls into the basket with "sounds/jump_1.mp3", it goes back home
 // in 0.3 s and 0.5 s later the hint hand hides and the drop is counted
@@ -37,8 +41,14 @@ struct SplinterPicker {
     /// Finds "picker", "wood", "basket" and "wood_0" under `layoutRoot`; the
     /// two splinters are hidden.
     void build(engine::Node* layoutRoot, engine::Vec2 pickerHome);
+    /// Tag of a pull's sequence on the scene.
+    static constexpr int kPullTag = 0x5911;
+
     /// The pull of `splinter` (null-safe) for `step`, run by `scene`.
     void pull(ToolChainScene& scene, ToolStep& step, engine::Node* splinter) const;
+    /// The release of `step`'s picker: a pull still under way ends at once,
+    /// without its hint hand.
+    void release(ToolChainScene& scene, ToolStep& step) const;
     /// The drop into the basket for `step`, run on the picker.
     void drop(ToolChainScene& scene, ToolStep& step) const;
 };

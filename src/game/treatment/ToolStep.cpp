@@ -450,6 +450,7 @@ void ToolChain::releaseCommon(ToolStep& step) {
 void ToolChain::pick(ToolStep& step) {
     play(step.pickSound, false);
     if (step.stopActionsOnPick && step.tool) step.tool->stopAllActions();
+    if (step.pickRotation && step.tool) step.tool->setRotation(*step.pickRotation);
     held_[size_t(step.slot)] = true;
     showHint(step);
     if (step.onPick) step.onPick();

@@ -206,6 +206,11 @@ struct ToolStep {
     /// The pick stops the tool's actions (its pulse, a move home); the tool
     /// keeps the scale and place it had at that moment.
     bool stopActionsOnPick = true;
+    /// The rotation the pick gives a tool that rests turned away from the way
+    /// it works (none: the pick keeps its rotation). Then the tool works the
+    /// same way after a release as at its first pick, and a rectangle carried
+    /// through its transform (SpotRub) lies where it did under the finger.
+    std::optional<float> pickRotation{};
     /// Played by a pick, a choice tap and a tick tap ("" : none).
     std::string pickSound = "pick.mp3";
     /// Played by a Drop, CountedDrop or part placed ("" : none).

@@ -6,9 +6,15 @@
 // takes one frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "game/fracture/FractureChainScene.h"
 #include "tests/game/toolstep/ChainSceneTest.h"
@@ -18,6 +24,61 @@ inline void expectAt(const engine::Node* node, engine::Vec2 where, const char* w
     EXPECT_NEAR(node->getPositionX(), where.x, 0.01) << what;
     EXPECT_NEAR(node->getPositionY(), where.y, 0.01) << what;
 }
+
+/// Whether `played` is the sound `want` of a step's table: a file
+/// ("pick.mp3"), or a family "prefix{n}.mp3" (the prefix, a decimal number
+/// 0 .. n - 1, then ".mp3"); a leading "@" asks for it looped, else once.
+inline bool soundMatches(const std::string& want, const engine::AudioEvent& played) {
+    std::string name = want;
+    bool looped = !name.empty() && name[0] == '@';
+    if (looped) name.erase(0, 1);
+    if (played.loop != looped) return false;
+    size_t open = name.find('{');
+    if (open == std::string::npos) return played.file == name;
+    size_t close = name.find('}', open);
+    std::string prefix = name.substr(0, open), suffix = name.substr(close + 1);
+    const std::string& file = played.file;
+    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::string number = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+    if (number.find_first_not_of("0123456789") != std::string::npos) return false;
+    return std::stoi(number) < std::stoi(name.substr(open + 1, close - open - 1));
+}
+
+/// The effects played from audio event `from` to event `to` are `want`, in
+/// order (see soundMatches), leaving out the cry loop's `cry` and happyAni's
+/// closing sound, which come on their own clock; each closing sound is one of
+/// "exp/mu_0.mp3" to "exp/mu_7.mp3".
+inline void expectSounds(const GameHarness& game, size_t from, size_t to, const std::vector<std::string>& want,
+                         const std::string& cry) {
+    const auto& events = game.audio().events();
+    std::vector<const engine::AudioEvent*> heard;
+    for (size_t i = from; i < to && i < events.size(); ++i) {
+        const engine::AudioEvent& e = events[i];
+        if (e.kind != engine::AudioEvent::Kind::PlayEffect || e.file == cry) continue;
+        if (e.file.rfind("exp/mu_", 0) == 0) {
+            EXPECT_TRUE(soundMatches("exp/mu_{8}.mp3", e)) << e.file;
+            continue;
+        }
+        heard.push_back(&e);
+    }
+    std::string told, wanted;
+    for (const engine::AudioEvent* e : heard) told += std::string(" ") + (e->loop ? "@" : "") + e->file;
+    for (const std::string& w : want) wanted += " " + w;
+    bool same = heard.size() == want.size();
+    for (size_t i = 0; same && i < want.size(); ++i) same = soundMatches(want[i], *heard[i]);
+    EXPECT_TRUE(same) << "heard:" << told << "\nwanted:" << wanted;
+}
+
+/// What a step plays, from its arming to the next step's arming (the
+/// finger's picks and drops included), as expectSounds reads it; tokens such
+/// as "<joy>" stand for the patient's own sounds.
+template <class Step>
+struct StepSounds {
+    Step step;
+    std::vector<std::string> sounds;
+};
 
 template <class Scene>
 class FractureTest : public ChainSceneTest<Scene> {
@@ -120,6 +181,62 @@ protected:
                 ASSERT_TRUE(game.advanceUntil([&] { return armed(taps); }, 3));
                 EXPECT_NEAR(game.time() - at, 2.23, 1.5 * frame) << "tap " << tap;
             }
+        }
+    }
+
+    /// Stages the scene for patient `charS` from a copy of its layout `layout`
+    /// in which no node is named `name` (it is renamed), found before the
+    /// shipped one; the other files are the shipped ones.
+    void stageWithout(int charS, const std::string& layout, const std::string& name) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        std::ifstream in(files->fullPathForFilename(layout));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string named = "\"name\": \"" + name + "\"";
+        size_t at = text.find(named);
+        ASSERT_NE(at, std::string::npos) << layout << " has no node " << name;
+        text.replace(at, named.size(), "\"name\": \"" + name + "Gone\"");
+        std::filesystem::path dir = std::filesystem::path(files->getWritablePath()) / "layouts";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / layout, std::ios::trunc) << text;
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.insert(paths.begin(), dir.string());
+        files->setSearchPaths(paths);
+        stage(charS);
+    }
+
+    /// Places the cuff (step `cuff`, armed): the busy flag clears 0.63 s
+    /// later and the device takes its three taps; the home button then leads
+    /// to `selection`.
+    void placeTheCuffThenGoHome(Step cuff, Step taps, const char* selection) {
+        waitFor(cuff);
+        play(cuff);
+        EXPECT_TRUE(scene->isBusy());
+        game.advance(0.63 + 2 * game.frameInterval());
+        EXPECT_FALSE(scene->isBusy());
+        ASSERT_TRUE(armed(taps));
+        tapTheDevice(taps);
+        EXPECT_EQ(scene->deviceTaps(), 3);
+        game.advance(3.0);
+        game.tap(centreOf(scene->homeButton()));
+        EXPECT_TRUE(game.advanceUntilScene(selection, 2));
+    }
+
+    /// Each step of the chain played its row of `table` (rows in the chain's
+    /// order), step i from audio mark armedAt[i] to armedAt[i + 1], with the
+    /// table's tokens replaced by `tokens` and the cry loop's `cry` left out.
+    void expectStepSounds(std::span<const StepSounds<Step>> table, const std::vector<size_t>& armedAt,
+                          const std::map<std::string, std::string>& tokens, const std::string& cry) {
+        ASSERT_EQ(table.size(), std::size(Scene::kChain));
+        ASSERT_EQ(armedAt.size(), table.size() + 1);
+        for (size_t i = 0; i < table.size(); ++i) {
+            ASSERT_EQ(table[i].step, Scene::kChain[i]) << "the table follows the chain";
+            SCOPED_TRACE(step(table[i].step).name);
+            std::vector<std::string> want;
+            for (const std::string& w : table[i].sounds) {
+                auto token = tokens.find(w);
+                want.push_back(token == tokens.end() ? w : token->second);
+            }
+            expectSounds(game, armedAt[i], armedAt[i + 1], want, cry);
         }
     }
 

@@ -24,14 +24,48 @@ struct PatientCase {
     float maskScale;
     const char* shot;  // the injection's animation
     const char* cry;   // at the injection
+    const char* joy;   // happyAni's
+    const char* loopCry;
 };
 
 void PrintTo(const PatientCase& c, std::ostream* os) { *os << c.name; }
 
 const PatientCase kPatientCases[] = {
-    {1, "hippo", {305, 452}, 0.43f, {186, 254}, 0.9f, "working0_0", "rabbitEff1.mp3"},
-    {2, "lion", {371, 465}, 0.28f, {371, 311}, 0.48f, "working1_0", "dogW1.mp3"},
-    {3, "monkey", {453, 423}, 0.23f, {454, 296}, 0.45f, "working2_0", "Cat-meow1.mp3"},
+    {1, "hippo", {305, 452}, 0.43f, {186, 254}, 0.9f, "working0_0", "rabbitEff1.mp3", "animalSounds/hippo.mp3",
+     "unicornSound.mp3"},
+    {2, "lion", {371, 465}, 0.28f, {371, 311}, 0.48f, "working1_0", "dogW1.mp3", "animalSounds/lion.mp3",
+     "llmaSound.mp3"},
+    {3, "monkey", {453, 423}, 0.23f, {454, 296}, 0.45f, "working2_0", "Cat-meow1.mp3", "animalSounds/monkey.mp3",
+     "pandaSound.mp3"},
+};
+
+constexpr const char* kJoy = "<joy>";      // the patient's happyAni sound
+constexpr const char* kShotCry = "<cry>";  // the patient's cry at the injection
+
+/// What each step plays ("@": looped; "{n}": a number below n).
+const StepSounds<F3::Step> kStepSounds[] = {
+    {F3::Thermometer, {"pick.mp3", "sounds/drag.mp3", "@sounds/x-ray.mp3", "sounds/completion.mp3", kJoy}},
+    // Picked twice: the test lets it go once halfway.
+    {F3::RedRemover, {"pick.mp3", "@sounds/rub.mp3", "pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::BpTool, {"pick.mp3", "sounds/success_{3}.mp3", "sounds/mu_{8}.mp3", "treatment_board.mp3", "jump_0.mp3"}},
+    {F3::BpTaps,
+     {"pick.mp3", "@bp-sound.mp3", "pick.mp3", "@bp-sound.mp3", "pick.mp3", "@bp-sound.mp3", "ex_{6}.mp3",
+      "success_{3}.mp3"}},
+    {F3::Stethoscope, {"pick.mp3", "@stethoscope.mp3", "sounds/completion.mp3", "jump_0.mp3"}},
+    {F3::InjectionTap, {"pick.mp3"}},
+    {F3::Injection, {"pick.mp3", "sounds/drag.mp3", kShotCry, "ex_{6}.mp3", "success_{3}.mp3", "mu_7{8}.mp3"}},
+    {F3::Tissue, {"pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::Spray, {"pick.mp3", "@sounds/spray.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::NoseCleaner, {"pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::RedRemover2, {"pick.mp3", "@sounds/welder.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::Scanner, {"pick.mp3", "@sounds/x-ray.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::GlassesParts,
+     {"pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3",
+      "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "sounds/completion.mp3", kJoy}},
+    // The gas, the reward without happyAni, then the end's three families.
+    {F3::Mask,
+     {"pick.mp3", "sounds/drag.mp3", "@sounds/baloon-filling.mp3", "sounds/completion.mp3", "ex_{6}.mp3",
+      "success_{3}.mp3", "mu_7{8}.mp3"}},
 };
 
 /// Move events on the target that each rub step takes, from an empty bar.
@@ -77,10 +111,12 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
     EXPECT_TRUE(armed(F3::Thermometer));
     expectAt(thermometer, {320, 40}, "thermometer in");
 
+    std::vector<size_t> armedAt;  // the audio mark of each step's arming
     for (F3::Step s : F3::kChain) {
         SCOPED_TRACE(step(s).name);
         waitFor(s, 20, s != F3::BpTaps);
         size_t mark = audioMark();
+        armedAt.push_back(mark);
         double start = game.time();
         if (s == F3::BpTaps) {
             // Three taps, each 2.23 s after the one before; in between the
@@ -164,6 +200,11 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
                 break;
         }
     }
+
+    ASSERT_TRUE(game.advanceUntil([&] { return scene->nextButton()->getNumberOfRunningActions() > 0; }, 10));
+    game.advance(0.1);
+    armedAt.push_back(audioMark());
+    expectStepSounds(kStepSounds, armedAt, {{kJoy, c.joy}, {kShotCry, c.cry}}, c.loopCry);
 
     expectTheEndThenNext(3, "GamePlayScenePlaying3", audit);
 }
@@ -253,6 +294,15 @@ TEST_F(Fracture3Test, GlassesPartsShowThreeThenTwoThenOne) {
     EXPECT_TRUE(shown().empty());
     waitFor(F3::Mask);
     EXPECT_TRUE(scene->bandage()->isVisible());
+}
+
+// A layout without the drag image "dumy" still brings the device in: the
+// busy flag clears and the scene takes touches again.
+TEST_F(Fracture3Test, TheDeviceComesInWithoutTheDragImage) {
+    stageWithout(1, "fracture_3.csb", "dumy");
+    ASSERT_EQ(node("dumy"), nullptr);
+    playUpTo(F3::BpTool);
+    placeTheCuffThenGoHome(F3::BpTool, F3::BpTaps, "GamePlaySceneSelection3");
 }
 
 // ---------------------------------------------------------------- refusals

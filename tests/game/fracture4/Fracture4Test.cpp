@@ -24,14 +24,44 @@ struct PatientCase {
     Vec2 maskSpot;
     float maskScale;
     Vec2 magnifierSpot;   // "dummyMagnifier" + (50, -100)
+    const char* joy;      // happyAni's
+    const char* loopCry;
 };
 
 void PrintTo(const PatientCase& c, std::ostream* os) { *os << c.name; }
 
 const PatientCase kPatientCases[] = {
-    {1, "cow", {459, 387}, {313, 260}, 0.75f, {596, 192}},
-    {2, "pig", {577, 302}, {387, 178}, 0.9f, {663, 196}},
-    {3, "sheep", {493, 362}, {399, 218}, 0.72f, {635, 166}},
+    {1, "cow", {459, 387}, {313, 260}, 0.75f, {596, 192}, "animalSounds/cow.mp3", "unicornSound.mp3"},
+    {2, "pig", {577, 302}, {387, 178}, 0.9f, {663, 196}, "animalSounds/pig.mp3", "llmaSound.mp3"},
+    {3, "sheep", {493, 362}, {399, 218}, 0.72f, {635, 166}, "animalSounds/sheep.mp3", "pandaSound.mp3"},
+};
+
+constexpr const char* kJoy = "<joy>";  // the patient's happyAni sound
+
+/// What each step plays ("@": looped; "{n}": a number below n).
+const StepSounds<F4::Step> kStepSounds[] = {
+    // Three passes; the third ends with the step reward's sounds.
+    {F4::Injection,
+     {"pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3",
+      "sounds/completion.mp3", kJoy}},
+    {F4::Mask, {"pick.mp3", "sounds/drag.mp3", "@sounds/baloon-filling.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::FootCleaner, {"pick.mp3", "@sounds/welder.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::Tube, {"pick.mp3", "@sounds/drop.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::Cloth, {"pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::Soap, {"pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::Shower, {"pick.mp3", "@sounds/shower.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::ShadowRemover, {"pick.mp3", "@sounds/straitner.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::Magnifier, {"pick.mp3", "sounds/drag.mp3"}},
+    {F4::Germs, {"success_0.mp3", "success_0.mp3", "success_0.mp3", "success_0.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::Scanner, {"pick.mp3", "@sounds/x-ray.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::GlassesParts,
+     {"pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3",
+      "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "sounds/completion.mp3", kJoy}},
+    {F4::BpTool, {"pick.mp3", "sounds/success_{3}.mp3", "sounds/mu_{8}.mp3", "treatment_board.mp3", "jump_0.mp3"}},
+    // The three taps, then the end's three families.
+    {F4::BpTaps,
+     {"pick.mp3", "@bp-sound.mp3", "pick.mp3", "@bp-sound.mp3", "pick.mp3", "@bp-sound.mp3", "ex_{6}.mp3",
+      "success_{3}.mp3", "mu_7{8}.mp3"}},
 };
 
 class Fracture4ChainTest : public Fracture4Test, public ::testing::WithParamInterface<PatientCase> {};
@@ -56,12 +86,14 @@ TEST_P(Fracture4ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
     advanceTo(game, introStart, 2.0 + frame);
     EXPECT_TRUE(armed(F4::Injection));
 
+    std::vector<size_t> armedAt;  // the audio mark of each step's arming
     for (F4::Step s : F4::kChain) {
         SCOPED_TRACE(step(s).name);
         if (s == F4::Injection) {
             // Three passes, one splinter each, 5.4 s from each drop to the next
             // arming; the rig holds frame 200 from the first drop to the last pass.
             waitFor(s);
+            armedAt.push_back(audioMark());
             for (int pass = 0; pass < F4::kInjectionPasses; ++pass) {
                 engine::Node* zone = node("dummyWood" + std::to_string(pass + 1));
                 EXPECT_EQ(step(s).target, zone);
@@ -91,6 +123,7 @@ TEST_P(Fracture4ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
         }
         waitFor(s, 20, s != F4::BpTaps);
         size_t mark = audioMark();
+        armedAt.push_back(mark);
         double start = game.time();
         if (s == F4::BpTaps) {
             tapTheDevice(F4::BpTaps);
@@ -157,6 +190,9 @@ TEST_P(Fracture4ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
                 break;
         }
     }
+
+    armedAt.push_back(audioMark());
+    expectStepSounds(kStepSounds, armedAt, {{kJoy, c.joy}}, c.loopCry);
 
     expectTheEndThenNext(4, "GamePlayScenePlaying4", audit);
 }
@@ -344,6 +380,15 @@ TEST_F(Fracture4Test, GlassesPartsTakeOnlyShownPartsOneAtATime) {
     dragOnto(game, part(4), node("zoomInGlasses"));
     EXPECT_FALSE(part(6)->isVisible());
     waitFor(F4::BpTool);
+}
+
+// A layout without the drag image "dumy" still brings the device in: the
+// busy flag clears and the scene takes touches again.
+TEST_F(Fracture4Test, TheDeviceComesInWithoutTheDragImage) {
+    stageWithout(1, "fracture_4.csb", "dumy");
+    ASSERT_EQ(node("dumy"), nullptr);
+    playUpTo(F4::BpTool);
+    placeTheCuffThenGoHome(F4::BpTool, F4::BpTaps, "GamePlaySceneSelection4");
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ TEST_F(Splinters, APickerLetGoWhileCarryingKeepsItsSplinter) {
     EXPECT_EQ(scene->chain().hint().node()->getPosition(), zone(2)->getPosition() + Vec2(-10, -80));
 }
 
+TEST_F(Splinters, APickerLetGoDuringAPullShowsNoHintAtHome) {
+    game.press(centre(tool(S::Splinters)));
+    game.move(centre(zone(1)));
+    game.release(centre(zone(1)));  // within the pull's 0.1 s
+    game.advance(0.3);
+    EXPECT_FALSE(scene->chain().hint().isShown());
+    EXPECT_EQ(tool(S::Splinters)->getPosition(), scene->step(S::Splinters).home);
+    EXPECT_TRUE(scene->isCarrying());
+    EXPECT_EQ(node("basket")->getPosition(), Vec2(549, 62));
+}
+
 // ------------------------------------------------------------- pattern panels
 
 /// One pattern step: its panel, its tick, the foot's part that takes the
