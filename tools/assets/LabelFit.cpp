@@ -54,7 +54,7 @@ std::vector<std::string> wrap(const std::vector<Token>& tokens, size_t longest) 
 int scaleFor(const std::vector<std::string>& lines, int width, int height) {
     int w = labelWidth(lines, 1), h = labelHeight(lines, 1);
     if (w <= 0 || h <= 0) return 0;
-    return std::max(0, std::min((width - 2 * kLabelMargin) / w, (height - 2 * kLabelMargin) / h));
+    return std::clamp(std::min((width - 2 * kLabelMargin) / w, (height - 2 * kLabelMargin) / h), 0, kLabelMaxScale);
 }
 
 // The best greedy wrap of `tokens`: every line length from the longest token

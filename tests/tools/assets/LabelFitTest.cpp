@@ -32,7 +32,8 @@ TEST(LabelFit, ALabelIsWrappedOrScaledToItsPictureAndNeverCut) {
         // The largest scale wins; at the same scale, the fewest lines.
         {"WELL DONE", 300, 90, {"WELL DONE"}, 5},
         {"HOME", 90, 90, {"HOME"}, 3},
-        {"TREATMENT 1", 960, 640, {"TREATMENT", "1"}, 18},
+        // A background's label stays at the largest scale, on one line.
+        {"TREATMENT 1", 960, 640, {"TREATMENT 1"}, 8},
         // On a disc the label keeps inside the disc's inscribed square.
         {"NECKLACE", 150, 150, {"NECKLACE"}, 2, true},
         {"BALL 2", 64, 64, {"BALL 2"}, 1, true},
