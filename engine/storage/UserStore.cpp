@@ -134,6 +134,7 @@ void UserStore::setPath(const std::string& path) {
     path_ = path;
     opened_ = false;
     memoryOnly_ = false;
+    replaced_ = false;
     writeFailureLogged_ = false;
     values_.clear();
 }
@@ -191,14 +192,23 @@ UserStore::Opened UserStore::tryOpenLocked(std::string& error, Access access) {
     }
 
     // Everything is read before anything is written, so a damaged file is
-    // moved aside as it was found.
-    if ((rc = sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'store' AND type = 'table'", -1,
-                                 &st, nullptr)) != SQLITE_OK)
+    // moved aside as it was found. The name is matched as SQLite matches it,
+    // whatever the letter case; a view of that name takes the table's place.
+    if ((rc = sqlite3_prepare_v2(
+             db_, "SELECT type FROM sqlite_master WHERE name = 'store' COLLATE NOCASE AND type IN ('table', 'view')",
+             -1, &st, nullptr)) != SQLITE_OK)
         return fail("read", rc);
     rc = sqlite3_step(st);
-    const bool hasTable = rc == SQLITE_ROW;
+    const unsigned char* kind = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const bool found = kind != nullptr;
+    const bool hasTable = found && std::strcmp(reinterpret_cast<const char*>(kind), "table") == 0;
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail("read", rc);
+    if (found && !hasTable && !readOnly) {
+        closeLocked();
+        error = "its store is a view, not a table";
+        return Opened::Damaged;
+    }
     if (hasTable && !readOnly && !schemaIsOursLocked(error)) {
         closeLocked();
         return Opened::Damaged;
@@ -309,28 +319,31 @@ void UserStore::runWithoutSavingLocked(const std::string& why, bool present) {
 }
 
 bool UserStore::schemaIsOursLocked(std::string& error) {
-    // The table the game makes: key (text, the whole primary key), type, value.
+    // The table the game makes: key (text, the whole primary key), type, value;
+    // names in any letter case, as SQLite matches them.
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA table_info(store)", -1, &st, nullptr) != SQLITE_OK) {
         error = std::string("schema: ") + sqlite3_errmsg(db_);
         return false;
     }
+    auto upper = [](const unsigned char* text) {
+        std::string s = text ? reinterpret_cast<const char*>(text) : "";
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
     std::vector<std::string> names;
     bool keyIsTextKey = false;
     int keyColumns = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        std::string name = n ? n : "", type = t ? t : "";
-        for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
+        std::string name = upper(sqlite3_column_text(st, 1)), type = upper(sqlite3_column_text(st, 2));
         int pk = sqlite3_column_int(st, 5);
         if (pk) ++keyColumns;
-        if (name == "key") keyIsTextKey = pk == 1 && type == "TEXT";
+        if (name == "KEY") keyIsTextKey = pk == 1 && type == "TEXT";
         names.push_back(name);
     }
     sqlite3_finalize(st);
     std::sort(names.begin(), names.end());
-    if (names != std::vector<std::string>{"key", "type", "value"} || !keyIsTextKey || keyColumns != 1) {
+    if (names != std::vector<std::string>{"KEY", "TYPE", "VALUE"} || !keyIsTextKey || keyColumns != 1) {
         error = "its table is not the one the game writes (columns key, type, value; a text key as primary key)";
         return false;
     }
@@ -391,7 +404,7 @@ UserStore::Opened UserStore::writeIsKeptLocked(std::string& error) {
     return verdict;
 }
 
-void UserStore::moveAsideLocked(const std::string& error) {
+void UserStore::moveAsideLocked(const std::string& error, const char* then) {
     closeLocked();
     if (!exists(file_)) return;
     std::string aside;
@@ -405,11 +418,33 @@ void UserStore::moveAsideLocked(const std::string& error) {
         // index, which SQLite rebuilds.
         if (exists(file_ + "-wal")) std::rename((file_ + "-wal").c_str(), (aside + "-wal").c_str());
         std::remove((file_ + "-shm").c_str());
-        logf(LogPriority::Error, kTag, "settings store %s is damaged (%s); moved aside to %s, starting empty",
-             path_.c_str(), error.c_str(), aside.c_str());
+        logf(LogPriority::Error, kTag, "settings store %s is damaged (%s); moved aside to %s, %s", path_.c_str(),
+             error.c_str(), aside.c_str(), then);
     } else {
         logf(LogPriority::Error, kTag, "settings store %s is damaged (%s) and cannot be moved aside",
              path_.c_str(), error.c_str());
+    }
+}
+
+void UserStore::replaceLocked(const std::string& error) {
+    replaced_ = true;
+    std::map<std::string, Entry> kept = std::move(values_);
+    moveAsideLocked(error, "its values go on in a new file");
+    std::string why = "it cannot be moved aside";
+    bool fresh = !exists(file_) && tryOpenLocked(why, Access::Write) == Opened::Yes;
+    values_ = std::move(kept);
+    if (!fresh) {
+        memoryOnly_ = true;
+        logf(LogPriority::Error, kTag, "settings store %s cannot be used (%s); values are kept in memory for this run",
+             path_.c_str(), why.c_str());
+        return;
+    }
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& [key, entry] : values_) writeLocked(key, entry);
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !writeFailureLogged_) {
+        writeFailureLogged_ = true;
+        logf(LogPriority::Error, kTag, "settings store %s: writing the values into the new file failed: %s",
+             path_.c_str(), sqlite3_errmsg(db_));
     }
 }
 
@@ -450,7 +485,8 @@ void UserStore::openLocked() {
         return;
     }
     if (present) {
-        moveAsideLocked(error);
+        replaced_ = true;
+        moveAsideLocked(error, "starting empty");
         if (!exists(file_) && tryOpenLocked(error, Access::Write) == Opened::Yes) return;
     }
     memoryOnly_ = true;
@@ -483,7 +519,14 @@ int UserStore::stepUpsertLocked(const std::string& key, const Entry& e) {
 void UserStore::writeLocked(const std::string& key, const Entry& e) {
     if (!db_ || !upsert_) return;
     int rc = stepUpsertLocked(key, e);
-    if (rc != SQLITE_DONE && !writeFailureLogged_) {
+    if (rc == SQLITE_DONE) return;
+    if ((rc & 0xff) == SQLITE_CONSTRAINT && !replaced_) {
+        // The table took the test write at opening and refuses this value: a
+        // table that refuses writes, replaced once with every value of the run.
+        replaceLocked("writing '" + key + "' was refused: " + sqlite3_errmsg(db_));
+        return;
+    }
+    if (!writeFailureLogged_) {
         writeFailureLogged_ = true;
         logf(LogPriority::Error, kTag, "settings store %s: writing '%s' failed: %s", path_.c_str(), key.c_str(),
              sqlite3_errmsg(db_));
@@ -513,12 +556,12 @@ void UserStore::set(const std::string& key, Entry entry) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         openLocked();
-        writeLocked(key, entry);
         if (observer_) {
             observer = observer_;
             text = textOf(entry);
         }
-        values_[key] = std::move(entry);
+        values_[key] = entry;  // first: a file replaced while writing gets it too
+        writeLocked(key, entry);
     }
     if (observer) observer(key, text, type);
 }

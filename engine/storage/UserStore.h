@@ -26,10 +26,13 @@
 // renamed to "<file>.damaged-<n>" (the first n from 1 that is free; never
 // deleted) and replaced by a new empty store, so every read gives its default.
 // Proven damaged: not a database, a failed integrity check, a header that lets
-// SQLite only read it, or a schema that is not the game's: the table is not the
-// one the game makes (columns key, type, value; the text key the whole primary
-// key), or a test write made (and rolled back) when it is opened is refused or
-// altered. Should even the new file fail, the store keeps its values in memory for
+// SQLite only read it, or a schema that is not the game's: the table (found
+// whatever the letter case of its name) is not the one the game makes (columns
+// key, type, value; the text key the whole primary key), "store" is a view, or
+// a test write made (and rolled back) when it is opened is refused or altered.
+// A table that takes that test and refuses a later write (a constraint) is
+// moved aside then, once a run, and every value of the run goes into the new
+// file. Should even the new file fail, the store keeps its values in memory for
 // the run (logged once). Single rows that do not parse are skipped (logged
 // once). Nothing here crashes or throws.
 //
@@ -140,7 +143,8 @@ private:
     Opened writeIsKeptLocked(std::string& error);
     int stepUpsertLocked(const std::string& key, const Entry& entry);
     void closeLocked();
-    void moveAsideLocked(const std::string& error);
+    void moveAsideLocked(const std::string& error, const char* then);
+    void replaceLocked(const std::string& error);
     void writeLocked(const std::string& key, const Entry& entry);
     void set(const std::string& key, Entry entry);
     const Entry* findLocked(const std::string& key);
@@ -151,6 +155,7 @@ private:
     std::string file_;  // the real file behind path_ (links followed), taken at open
     bool opened_ = false;
     bool memoryOnly_ = false;
+    bool replaced_ = false;  // moved aside once this run: never again
     bool writeFailureLogged_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

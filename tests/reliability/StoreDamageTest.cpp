@@ -204,6 +204,10 @@ TEST(StoreDamage, AFileThatRefusesOrMisplacesWritesIsReplacedAndValuesPersist) {
         "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value INTEGER) STRICT",
         "CREATE TABLE store (key TEXT NOT NULL, type TEXT NOT NULL, value)",  // no primary key: rows pile up
         "CREATE TABLE store (key TEXT NOT NULL, type TEXT NOT NULL, value, PRIMARY KEY (key, type))",
+        // a view that passes every write on: nothing would ever be read back
+        "CREATE TABLE kept (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+        "CREATE VIEW store AS SELECT key, type, value FROM kept;"
+        "CREATE TRIGGER pass INSTEAD OF INSERT ON store BEGIN INSERT OR REPLACE INTO kept VALUES (NEW.key, NEW.type, NEW.value); END",
     };
     for (const char* sql : tables) {
         SCOPED_TRACE(sql);
@@ -378,6 +382,58 @@ TEST(StoreDamage, AStoreKeptFromWritingByACauseOutsideItStaysWithItsValues) {
         }
         EXPECT_EQ(engine::UserStore(path).getIntegerForKey("level"), 4) << "the next run saved nothing";
     }
+}
+
+// SQLite finds a table whatever the letter case of its name and columns; so
+// does the store, which reads what it writes.
+TEST(StoreDamage, TheTableIsFoundWhateverTheLetterCase) {
+    const char* const tables[] = {
+        "CREATE TABLE STORE (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+        "CREATE TABLE Store (KEY TEXT PRIMARY KEY NOT NULL, Type TEXT NOT NULL, VALUE)",
+    };
+    for (const char* sql : tables) {
+        SCOPED_TRACE(sql);
+        TempDir dir;
+        const std::string path = dir / "UserStore.sqlite";
+        ASSERT_TRUE(makeStore(path, (std::string(sql) + "; INSERT INTO store VALUES ('FirstHour', 'int', 124)").c_str()));
+        LogCapture logs;
+        {
+            engine::UserStore store(path);
+            EXPECT_EQ(store.getIntegerForKey("FirstHour"), 124);
+            store.setIntegerForKey("level", 3);
+        }
+        engine::UserStore next(path);
+        EXPECT_EQ(next.getIntegerForKey("FirstHour"), 124);
+        EXPECT_EQ(next.getIntegerForKey("level"), 3);
+        EXPECT_EQ(logs.count("damaged"), 0u);
+    }
+}
+
+// A table that takes the test write at opening and refuses a later one: the
+// file is replaced once, then, and every value of the run goes into the new one.
+TEST(StoreDamage, AWriteRefusedLaterInTheRunReplacesTheFileKeepingTheValues) {
+    TempDir dir;
+    const std::string path = dir / "UserStore.sqlite";
+    ASSERT_TRUE(makeStore(path,
+                          "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value CHECK(length(value) < 6));"
+                          "INSERT INTO store VALUES ('FirstHour', 'int', 124)"));
+    const std::string rules = "a=on|b=on|c=1";
+    LogCapture logs;
+    {
+        engine::UserStore store(path);
+        store.setIntegerForKey("adData", 150);
+        store.setStringForKey("rulesMetaResponce", rules);  // refused by the old table
+        store.setStringForKey("rulesExitMetaResponce", rules);
+        EXPECT_EQ(store.getStringForKey("rulesMetaResponce"), rules);
+    }
+    EXPECT_EQ(logs.count("is damaged"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-1"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-2"));
+    engine::UserStore next(path);
+    EXPECT_EQ(next.getIntegerForKey("FirstHour"), 124);
+    EXPECT_EQ(next.getIntegerForKey("adData"), 150);
+    EXPECT_EQ(next.getStringForKey("rulesMetaResponce"), rules);
+    EXPECT_EQ(next.getStringForKey("rulesExitMetaResponce"), rules);
 }
 
 TEST(StoreDamage, AFolderAtTheStorePathIsLeftAloneAndTheGameRunsOnDefaults) {
