@@ -134,7 +134,7 @@ bool parseParticleDesc(const std::string& text, const std::string& file, Particl
     return error.empty();
 }
 
-ParticleSystem* ParticleSystem::create(const std::string& file) {
+ParticleSystem* ParticleSystem::create(const std::string& file, const Admission& admit) {
     ParticleSystem* ps = makeAutoreleased<ParticleSystem>();
     if (!ps) return nullptr;
     ps->file_ = file;
@@ -144,6 +144,9 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
         logf(LogPriority::Error, "engine", "particle file '%s' cannot be loaded: %s", file.c_str(), error.c_str());
     } else if (!parseParticleDesc(text, file, desc, error)) {
         logf(LogPriority::Error, "engine", "particle file '%s' is damaged: %s", file.c_str(), error.c_str());
+    } else if (std::string why = admit ? admit(desc) : ""; !why.empty()) {
+        ps->desc_ = desc;
+        ps->refuse(why);
     } else {
         ps->initWithDesc(desc, file);
     }

@@ -7,6 +7,7 @@
 // them through the renderer. It is deterministic: its random numbers come from
 // its own generator, seeded from the file, never from the game's random source.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,7 +96,13 @@ public:
     /// yields an inert system (never active, draws nothing). The new system is
     /// active at once (emitting from its first frame), as if resetSystem() had
     /// been called. Past a bound above (on the stage, or drawn) it is refused.
-    static ParticleSystem* create(const std::string& file);
+    static ParticleSystem* create(const std::string& file) { return create(file, nullptr); }
+    /// What a maker holds a file's system to: "" admits it, anything else is
+    /// why it is refused.
+    using Admission = std::function<std::string(const ParticleDesc&)>;
+    /// The same, but a file that `admit` refuses yields an inert system at
+    /// once, before it emits anything, with one line naming the file and why.
+    static ParticleSystem* create(const std::string& file, const Admission& admit);
     static ParticleSystem* createWithDesc(const ParticleDesc& desc);
     bool init() override;
     bool initWithDesc(const ParticleDesc& desc, const std::string& file);
@@ -116,9 +123,6 @@ public:
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
     /// False for the inert system of a bad file, or of one refused.
     bool isValid() const { return valid_; }
-    /// Makes the system inert for good (its particles dropped, nothing held on
-    /// the stage), logging one line that names its file and `why`.
-    void refuse(const std::string& why);
     const ParticleDesc& getDesc() const { return desc_; }
     const std::string& getFileName() const { return file_; }
     void setPositionType(ParticlePositionType t) { desc_.positionType = t; }
@@ -147,6 +151,9 @@ private:
     };
     void emit();
     float rnd(float var);  // uniform in [-var, var]
+    /// Makes the system inert for good (its particles dropped, nothing held on
+    /// the stage), logging one line that names its file and `why`.
+    void refuse(const std::string& why);
     /// Takes this system's particles into its stage's count; false (refused) past the bound.
     bool joinStage();
     void leaveStage();

@@ -56,18 +56,15 @@ void applyCommon(Node* n, const LayoutNodeDesc& d) {
 }
 
 // A system of the layout being built; refused once the layout's systems
-// would hold more than a scene's particles, before its scene ever starts.
+// would hold more than a scene's particles, before it emits anything.
 ParticleSystem* buildParticles(const std::string& file) {
-    ParticleSystem* ps = ParticleSystem::create(file);
-    if (!ps || !ps->isValid()) return ps;
-    int wanted = ps->getDesc().maxParticles;
-    if (wanted > tParticlesLeft) {
-        ps->refuse("layout '" + tBuilding.front() + "' with its included files would hold more than " +
-                   std::to_string(kMaxSceneParticles) + " particles");
-    } else {
-        tParticlesLeft -= wanted;
-    }
-    return ps;
+    return ParticleSystem::create(file, [](const ParticleDesc& d) -> std::string {
+        if (d.maxParticles > tParticlesLeft)
+            return "layout '" + tBuilding.front() + "' with its included files would hold more than " +
+                   std::to_string(kMaxSceneParticles) + " particles";
+        tParticlesLeft -= d.maxParticles;
+        return {};
+    });
 }
 
 LayoutNode* buildLayout(const std::string& file);
