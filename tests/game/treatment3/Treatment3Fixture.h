@@ -24,7 +24,7 @@ protected:
     /// The steps armed now.
     std::vector<int> armedSteps() {
         std::vector<int> on;
-        for (int s = 0; s < GamePlaySceneTreatment3::kStepCount; ++s)
+        for (int s = 0; s < 17; ++s)
             if (armed(Step(s))) on.push_back(s);
         return on;
     }

@@ -56,7 +56,7 @@ TEST_P(Treatment3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToFractureCare
     for (int k = 0; k <= 3; ++k)
         EXPECT_EQ(node("char_" + std::to_string(k))->isVisible(), k == c.charS) << "char_" << k;
 
-    for (int k = 0; k < GamePlaySceneTreatment3::kStepCount; ++k) {
+    for (int k = 0; k < 17; ++k) {
         Step s = Step(k);
         SCOPED_TRACE(step(s).name);
         waitFor(s);
