@@ -221,7 +221,7 @@ void WholeChain::pattern(S s, const char* panelName, const char* displayName, in
     SCOPED_TRACE(panelName);
     ASSERT_TRUE(untilArmed(s));
     engine::Node* panel = node(panelName);
-    engine::Node* tick = scene->step(s).tick;
+    engine::Node* tick = node(panelName, s == S::BandagePattern ? "tickBtn" : "tickBtn2");
     game.advance(0.3);
     EXPECT_EQ(panel->getPosition(), Vec2(68, 254));
     auto* display = dynamic_cast<engine::Sprite*>(footPart(displayName));

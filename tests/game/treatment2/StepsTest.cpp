@@ -20,7 +20,7 @@ protected:
         Treatment2Test::SetUp();
         stage(3);
         // As the ribbon's end leaves it: the picker at home, armed.
-        scene->step(S::Ribbon).tool->setVisible(false);
+        tool(S::Ribbon)->setVisible(false);
         scene->chain().disarm(scene->step(S::Ribbon));
         tool(S::Splinters)->setPosition(168, 97);
         scene->chain().arm(scene->step(S::Splinters));
@@ -100,7 +100,7 @@ protected:
         node("zoomInNail")->setScale(0.6f);
         panel = node(GetParam().panel);
         panel->setPosition(68, 254);
-        tick = scene->step(GetParam().step).tick;
+        tick = engine::findNode(panel, GetParam().step == S::BandagePattern ? "tickBtn" : "tickBtn2");
         display = dynamic_cast<engine::Sprite*>(engine::findNode(node("foot2"), GetParam().display));
         scene->chain().arm(scene->step(GetParam().step));
     }

@@ -70,14 +70,14 @@ TEST_P(Treatment3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToFractureCare
         }
 
         int moves = play(s);
-        if (step(s).kind == StepKind::Rub) {
+        if (playOf(s).kind == StepKind::Rub) {
             EXPECT_EQ(moves, rubMoves(s));
         }
         EXPECT_FALSE(armed(s));
 
         if (s == Step::Injection || s == Step::Spoon) {
             game.advance(0.5);
-            expectAt(step(s).tool, s == Step::Injection ? c.injectionSpot : c.spoonSpot, step(s).name);
+            expectAt(tool(s), s == Step::Injection ? c.injectionSpot : c.spoonSpot, step(s).name);
         }
     }
 
