@@ -58,7 +58,7 @@ protected:
     /// Chooses `animal` and lets its moves end.
     void choose(int animal) {
         tapNode(scene->choiceButton(animal));
-        world.advance(DressUpScene::kChoiceSeconds + 0.1);
+        world.advance(0.5 + 0.1);
     }
     /// Opens `category` (of the selected animal), turns to `page` and taps the
     /// icon at `place`; then lets the flight arrive and the gate open again.
@@ -82,7 +82,7 @@ protected:
         EXPECT_EQ(effectsSince(from), (std::vector<std::string>{"jump_0.mp3"}));
     }
     void finishChoice() {
-        world.advance(DressUpScene::kChoiceSeconds + 0.05);
+        world.advance(0.5 + 0.05);
         EXPECT_TRUE(scene->isChoiceReady());
     }
 

@@ -27,7 +27,7 @@ protected:
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->area().area, GetParam());
     }
-    std::string album() const { return world.writablePath() + DressUpScene::kAlbumFolder; }
+    std::string album() const { return world.writablePath() + "photos/"; }
     std::vector<std::string> albumFiles() const {
         std::vector<std::string> out;
         if (fs::is_directory(album()))

@@ -17,6 +17,8 @@ namespace {
 
 using engine::Vec2;
 
+constexpr Vec2 kCaptureButton{220, 560};  // where the dress-up scenes show it
+
 /// The pixels of a texture, as an image.
 engine::Image imageOf(engine::Texture* texture) {
     engine::Image out;
@@ -62,7 +64,7 @@ TEST_F(CaptureFlowTest, CaptureShowsThePictureAndKeepsTouchesOutWhileItShows) {
     ProbeScene* s = startDressUp();
     world.audio.clearEvents();
 
-    world.press(kCaptureShownPlace);  // this frame's draw is captured
+    world.press(kCaptureButton);  // this frame's draw is captured
     EXPECT_TRUE(s->began.empty());
     EXPECT_FALSE(gateOpen());
     EXPECT_EQ(world.audio.playedFiles(), (std::vector<std::string>{"sounds/camera.mp3", "sounds/completion.mp3"}));
@@ -89,7 +91,7 @@ TEST_F(CaptureFlowTest, CaptureShowsThePictureAndKeepsTouchesOutWhileItShows) {
 
 TEST_F(CaptureFlowTest, SecondCaptureShowsTheSecondPicture) {
     ProbeScene* s = startDressUp();
-    world.tap(kCaptureShownPlace);
+    world.tap(kCaptureButton);
     framesUntilGateOpens();
     engine::Image first;
     ASSERT_TRUE(engine::loadImage(captureFile(), first));
@@ -97,7 +99,7 @@ TEST_F(CaptureFlowTest, SecondCaptureShowsTheSecondPicture) {
     // Something else on screen for the second picture.
     engine::findNode(s->layoutRoot(), "bg")->setVisible(false);
     s->restoreAfterCapture();
-    world.tap(kCaptureShownPlace);
+    world.tap(kCaptureButton);
 
     engine::Image second, shown = imageOf(s->photoFrame().picture->getTexture());
     ASSERT_TRUE(engine::loadImage(captureFile(), second));
@@ -115,7 +117,7 @@ TEST_F(CaptureFlowTest, CaptureIsTakenUnsqueezedAndTheSqueezeComesBack) {
     ASSERT_NEAR(s->getScaleY(), 0.9f, 1e-4);
 
     // The button where the squeezed layer shows it.
-    world.press(s->convertToWorldSpace(kCaptureShownPlace));
+    world.press(s->convertToWorldSpace(kCaptureButton));
     EXPECT_EQ(s->getScaleX(), 1.0f);
     EXPECT_EQ(s->getScaleY(), 1.0f);
     // Unsqueezed, the design area fills the picture: no black band at the top.
@@ -132,7 +134,7 @@ TEST_F(CaptureFlowTest, CaptureIsTakenUnsqueezedAndTheSqueezeComesBack) {
 TEST_F(CaptureFlowTest, FailedCaptureBringsTheButtonsBackAtOnceAndOpensTheGateSoonAfter) {
     ProbeScene* s = startDressUp();
     capture().setFailNext(true);
-    world.press(kCaptureShownPlace);
+    world.press(kCaptureButton);
     EXPECT_FALSE(buttonsShown(s));
     world.tick();  // the completion: failed
     EXPECT_FALSE(gateOpen());
@@ -144,7 +146,7 @@ TEST_F(CaptureFlowTest, FailedCaptureBringsTheButtonsBackAtOnceAndOpensTheGateSo
     EXPECT_EQ(s->captureShows, 1);
 
     // And the capture button takes taps again.
-    world.tap(kCaptureShownPlace);
+    world.tap(kCaptureButton);
     EXPECT_EQ(s->photoFrame().timeline->getCurrentAnimation(), "snap");
 }
 

@@ -25,7 +25,7 @@ protected:
         game.store().setIntegerForKey(keys::charS, patient);
         scene = stageScene<Scene>(game, Scene::createScene());
         t0 = game.time();
-        if (ready) advanceTo(game, t0, Scene::kReadyAfter + 0.05);
+        if (ready) advanceTo(game, t0, 1.0 + 0.05);
         return scene;
     }
 

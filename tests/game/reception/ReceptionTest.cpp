@@ -34,6 +34,9 @@ struct AreaCase {
 
 void PrintTo(const AreaCase& c, std::ostream* os) { *os << "area " << c.area; }
 
+/// The class of the area's reception.
+std::string receptionClass(int area) { return "GamePlaySceneReception" + (area == 1 ? "" : std::to_string(area)); }
+
 const AreaCase kAreas[] = {
     {1, &GamePlaySceneReception::createScene, "GamePlaySceneTreatment", "GamePlaySceneFracture",
      "GamePlaySceneSelection", "CryingK.mp3", {"rabbitEff.mp3", "dogW.mp3", "catEff.mp3"}},
@@ -164,7 +167,7 @@ TEST_P(ReceptionTest, ATappedPatientIsHandedToTreatmentOrFractureCare) {
             game.tap(centreOf(s->characterNode(0)));
             game.tap(centreOf(s->duck()));
             game.advance(0.1);
-            EXPECT_EQ(game.sceneClass(), s->row().className) << "the doctor and the duck are not patients";
+            EXPECT_EQ(game.sceneClass(), receptionClass(GetParam().area)) << "the doctor and the duck are not patients";
 
             game.tap(patient);
             game.advance(0.1);

@@ -28,7 +28,10 @@ protected:
         return scene;
     }
 
-    engine::Node* tool(Step s) const { return scene->step(s).tool; }
+    /// The step's tool and its target: the scene's own record, unless the
+    /// test names them itself.
+    virtual engine::Node* tool(Step s) const { return scene->step(s).tool; }
+    virtual engine::Node* target(Step s) const { return scene->step(s).target; }
     static engine::Vec2 centre(const engine::Node* n) { return centreOf(n); }
 
     bool untilArmed(Step s, double timeout = 8) {
@@ -46,13 +49,12 @@ protected:
     /// Presses on the step's tool and moves onto its target until the step is
     /// disarmed or `maxMoves` moves were made; then lets go. Returns the moves.
     int rub(Step s, int maxMoves = 400) {
-        const engine::Node* target = scene->step(s).target;
-        int moves = rubUntilDone(game, scene->chain(), scene->step(s), maxMoves);
-        game.release(centre(target));
+        int moves = rubUntilDone(game, scene->chain(), scene->step(s), tool(s), target(s), maxMoves);
+        game.release(centre(target(s)));
         return moves;
     }
     /// Carries the step's tool onto its target and lets go there.
-    void dropOnTarget(Step s) { dragOnto(game, tool(s), scene->step(s).target); }
+    void dropOnTarget(Step s) { dragOnto(game, tool(s), target(s)); }
 
     /// The effect files played from audio event `from` on.
     std::vector<std::string> effectsSince(size_t from) const { return ::effectsSince(game, from); }

@@ -40,17 +40,22 @@ inline int plays(const GameHarness& game, const std::string& file, size_t from =
     return n;
 }
 
-/// Presses on the step's tool and moves onto its target's centre until the
-/// step is no longer armed or `maxMoves` moves were made; the finger stays
-/// down. Returns the moves made.
-inline int rubUntilDone(GameHarness& game, const ToolChain& chain, const ToolStep& step, int maxMoves) {
-    game.press(centreOf(step.tool));
+/// Presses on `tool` and moves onto `target`'s centre until `step` is no
+/// longer armed or `maxMoves` moves were made; the finger stays down. Returns
+/// the moves made.
+inline int rubUntilDone(GameHarness& game, const ToolChain& chain, const ToolStep& step, const engine::Node* tool,
+                        const engine::Node* target, int maxMoves) {
+    game.press(centreOf(tool));
     int moves = 0;
     while (moves < maxMoves && chain.isArmed(step)) {
-        game.move(centreOf(step.target));
+        game.move(centreOf(target));
         ++moves;
     }
     return moves;
+}
+/// The same with the step's own tool and target.
+inline int rubUntilDone(GameHarness& game, const ToolChain& chain, const ToolStep& step, int maxMoves) {
+    return rubUntilDone(game, chain, step, step.tool, step.target, maxMoves);
 }
 
 /// Presses on `from`, moves once onto `to` and lets go there.

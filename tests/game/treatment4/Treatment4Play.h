@@ -94,7 +94,7 @@ protected:
 
     // ---- the steps, in chain order ----
     void playSplinters() {
-        for (int k = 0; k < GamePlaySceneTreatment4::kSplinters; ++k) {
+        for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE("splinter " + std::to_string(k + 1));
             ASSERT_TRUE(waitArmed(Step::Splinters));
             press(node("picker"));
@@ -106,7 +106,7 @@ protected:
         }
     }
     void playCotton() {
-        for (int k = 0; k < GamePlaySceneTreatment4::kScratches; ++k)
+        for (int k = 0; k < 3; ++k)
             rub(Step::Cotton, "cotton", node("dummyWood" + std::to_string(k + 1)), 102);
     }
     void playDotTube() { rub(Step::DotTube, "tubeS2", node("dummyDotB"), 102); }
@@ -124,7 +124,7 @@ protected:
     void playFootCleaner() { rub(Step::FootCleaner, "footCleaner", node("dummyFoot"), 102); }
     void playCloth() { rub(Step::Cloth, "cloth", node("dummyFoot"), 102); }
     void playPours() {
-        for (int k = 0; k < GamePlaySceneTreatment4::kPours; ++k) rub(Step::Bottle, "bottle", node("dummyStove"), 102);
+        for (int k = 0; k < 3; ++k) rub(Step::Bottle, "bottle", node("dummyStove"), 102);
     }
     void playStove() {
         ASSERT_TRUE(waitArmed(Step::Stove));

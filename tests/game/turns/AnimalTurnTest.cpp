@@ -16,12 +16,12 @@ protected:
         size_t mark = audioMark();
         double start = now();
         turn.start(carrier, music);
-        world.advance(AnimalTurn::kInterval * (turns - 1) + 0.5);
+        world.advance(6.0 * (turns - 1) + 0.5);
         std::vector<std::string> heard(turns);
         for (const Played& p : playedSince(mark)) {
-            double beat = (p.time - start) / AnimalTurn::kInterval;
+            double beat = (p.time - start) / 6.0;
             int k = static_cast<int>(beat + 0.5);
-            EXPECT_NEAR(beat * AnimalTurn::kInterval, k * AnimalTurn::kInterval, GameContext::kFrame * 1.5)
+            EXPECT_NEAR(beat * 6.0, k * 6.0, GameContext::kFrame * 1.5)
                 << p.file << " off its beat";
             if (k >= 0 && k < turns) heard[k] = p.file;
         }
@@ -69,7 +69,7 @@ TEST_F(AnimalTurnTest, AdvancesOnlyAfterThePauseAndAStartAgainDoesNotDoubleTheTu
     EXPECT_EQ(turn.counter(), 1) << "the counter moves on after the 6.0 s pause, not with the sound";
     size_t mark = audioMark();
     turn.start(layer, music);
-    world.advance(AnimalTurn::kInterval + 0.5);
+    world.advance(6.0 + 0.5);
     auto played = playedSince(mark);
     ASSERT_EQ(played.size(), 2u) << "one repetition on the carrier, not two";
     EXPECT_EQ(played[0].file, "animalSounds/hippo.mp3");
@@ -81,11 +81,11 @@ TEST_F(AnimalTurnTest, TheTurnsEndWithTheirCarriersActionsAndSpareOtherTags) {
     turn.start(layer, music);
     layer->runAction(engine::Sequence::create({engine::DelayTime::create(10)}))->setTag(1);
     layer->stopAllActionsByTag(1);
-    world.advance(AnimalTurn::kInterval + 0.5);
+    world.advance(6.0 + 0.5);
     EXPECT_EQ(playedSince(0).size(), 2u);
     layer->stopAllActions();
     size_t mark = audioMark();
-    world.advance(AnimalTurn::kInterval * 2);
+    world.advance(6.0 * 2);
     EXPECT_TRUE(playedSince(mark).empty());
 }
 
@@ -96,11 +96,11 @@ TEST_F(AnimalTurnTest, TheFollowingVariantPlaysWhoeverIsOnStageAtEachBeat) {
     ambience.startFollowing(layer, music, [&] { return onStage; });
     world.advance(1.0);
     onStage = 3;
-    world.advance(AnimalTurn::kInterval);
+    world.advance(6.0);
     onStage = 0;  // out of range: silent
-    world.advance(AnimalTurn::kInterval);
+    world.advance(6.0);
     onStage = 2;
-    world.advance(AnimalTurn::kInterval);
+    world.advance(6.0);
     std::vector<std::string> files;
     for (const Played& p : playedSince(mark)) files.push_back(p.file);
     EXPECT_EQ(files, (std::vector<std::string>{kUnicorn, kPanda, kLlama}));

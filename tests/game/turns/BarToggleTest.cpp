@@ -54,7 +54,7 @@ TEST_F(BarToggleTest, EachTapFlipsTheStateAndPlaysItsAnimationWithTheExtras) {
         ASSERT_EQ(playedSince(mark).size(), 1u);
         EXPECT_EQ(playedSince(mark)[0].file, "banana-working.mp3");
         EXPECT_FALSE(particle->isActive());
-        world.advance(BarToggle::kBusyTime + 0.1);
+        world.advance(1.0 + 0.1);
     }
 }
 
@@ -79,7 +79,7 @@ TEST_F(BarToggleTest, BusyForOneSecondEvenWhenTheLayersActionsAreStopped) {
         EXPECT_TRUE(busy) << c.what;
         world.advance(0.5);
         if (c.stopLayerActions) layer->stopAllActions();
-        world.advance(BarToggle::kBusyTime - 0.5 - 2 * GameContext::kFrame);
+        world.advance(1.0 - 0.5 - 2 * GameContext::kFrame);
         EXPECT_TRUE(busy) << c.what << ": still busy just before the second is over";
         world.tick(3);
         EXPECT_FALSE(busy) << c.what;
