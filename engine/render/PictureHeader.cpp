@@ -35,6 +35,10 @@ bool jpegSize(const uint8_t* d, size_t n, uint32_t& w, uint32_t& h) {
             ++i;
             continue;
         }
+        // 0xFF 0x00 is no marker: a decoder skips it and looks for the next
+        // 0xFF, so the segments read on from here would not be the ones it
+        // reads, nor the frame header (the size) it takes.
+        if (marker == 0x00) return false;
         if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
             i += 2;
             continue;

@@ -31,6 +31,8 @@ std::string jpegHead(uint16_t w, uint16_t h, size_t pad = 16, uint8_t sof = 0xC0
     s += std::string("\xFF", 1) + char(sof) + std::string("\0\x11\x08", 3) + char(h >> 8) + char(h) + char(w >> 8) + char(w);
     return s + std::string(12, '\0');
 }
+// A frame header of w x h alone (its segment, and 2 bytes past it).
+std::string frameHeader(uint16_t w, uint16_t h) { return jpegHead(w, h, 0).substr(6); }
 std::string bmpHead(int32_t w, int32_t h) {
     return "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(uint32_t(w)) + le32(uint32_t(h)) + std::string(28, '\0');
 }
@@ -67,6 +69,11 @@ TEST(PictureHeader, SizesAreReadFromTheHeaderAndBoundedBeforeDecoding) {
         {"a JPEG after 60 KB of metadata", jpegHead(100, 50, 60000), 100, 50, nullptr},
         {"a JPEG too large", jpegHead(65000, 10), 0, 0, "65000x10"},
         {"a JPEG without a frame header", std::string("\xFF\xD8\xFF\xD9", 4), 0, 0, "no JPEG frame"},
+        // A decoder skips the stuffed zero's pair and reads the huge frame
+        // header behind it; read as a segment, it would hide it.
+        {"a JPEG with a stuffed zero before its frame header",
+         std::string("\xFF\xD8\xFF\0\0\x17", 6) + frameHeader(60000, 60000) + frameHeader(8, 8), 0, 0,
+         "no JPEG frame"},
         {"a BMP stored top-down", bmpHead(64, -32), 64, 32, nullptr},
         {"a BMP too large", bmpHead(5000, 5000), 0, 0, "5000x5000"},
         {"a BMP of negative width", bmpHead(-5, 5), 0, 0, "-5x5"},
