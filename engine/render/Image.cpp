@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/PictureHeader.h"
+#include "engine/render/PictureFile.h"
 
 namespace engine {
 
@@ -115,8 +115,7 @@ bool savePng(const Image& image, const std::string& path, std::string* reason) {
 
 bool loadImage(const std::string& path, Image& out) {
     out = Image();
-    if (!pictureFitsLimits(path)) return false;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Surface* s = PictureFile(path).decode();
     if (!s) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

@@ -89,6 +89,19 @@ TEST_F(CaptureFlowTest, CaptureShowsThePictureAndKeepsTouchesOutWhileItShows) {
     EXPECT_EQ(s->captureShows, 0);
 }
 
+// A screen wider than pictures from outside may be still shows its own capture.
+TEST_F(CaptureFlowTest, TheCaptureOfAScreenPastThePictureLimitIsShown) {
+    world.useRenderer({4200, 60});
+    ProbeScene* s = startDressUp();
+    world.press(kCaptureShownPlace);
+    world.tick();  // the completion
+    engine::Texture* shown = s->photoFrame().picture->getTexture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getPixelsWide(), 4200);
+    EXPECT_EQ(shown->getPixelsHigh(), 60);
+    EXPECT_EQ(shown->getPath(), captureFile());
+}
+
 TEST_F(CaptureFlowTest, SecondCaptureShowsTheSecondPicture) {
     ProbeScene* s = startDressUp();
     world.tap(kCaptureButton);
