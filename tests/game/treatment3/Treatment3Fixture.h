@@ -43,7 +43,7 @@ protected:
         const ToolStep& st = step(s);
         switch (st.kind) {
             case StepKind::TimedTap:
-                game.tap(centreOf(st.tool));
+                tapCentre(game, st.tool);
                 return 0;
             case StepKind::Rub:
                 return rub(s);
@@ -67,7 +67,7 @@ protected:
                 return 0;
             case StepKind::Choice:
                 dragInto(st.targets[2], st.target);
-                game.tap(centreOf(st.tick));
+                tapCentre(game, st.tick);
                 return 0;
             case StepKind::SpotRub:
                 ADD_FAILURE() << "no spot rub in this chain";
