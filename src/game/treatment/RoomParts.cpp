@@ -29,7 +29,7 @@ std::array<RoomCharacter, 4> buildRoomCharacters(engine::Node* root, const std::
             c.node->setVisible(i == patient || (i == 0 && row.shown == CharactersShown::PatientAndDoctor));
     }
     cast[0].second->play("mainAni", true);
-    if (patient >= 0 && patient < 4) cast[size_t(patient)].second->play(row.idle, true);
+    if (row.idle && patient >= 0 && patient < 4) cast[size_t(patient)].second->play(row.idle, true);
     return cast;
 }
 

@@ -45,14 +45,15 @@ enum class CharactersShown {
 struct RoomCharacterRow {
     const char* rig = nullptr;  // the child of "char_" + i that runs the timelines ("char"); null: "char_" + i itself
     CharactersShown shown = CharactersShown::AsLaidOut;
-    const char* idle = "ill";   // the patient's loop; the doctor loops "mainAni"
+    const char* idle = "ill";   // the patient's loop (null: none); the doctor loops "mainAni"
 };
 
 /// "char_0" (the doctor) to "char_3" under `root`, each running two new
 /// timelines of its file of `rigs` on the node `row.rig` names (the timelines
 /// are made even when the nodes are missing). Then the characters show as
 /// `row.shown` says for `patient`, the doctor loops "mainAni" and `patient`
-/// (when it is 0 to 3) `row.idle`, both on their second timelines.
+/// (when it is 0 to 3) `row.idle` (when there is one), both on their second
+/// timelines.
 std::array<RoomCharacter, 4> buildRoomCharacters(engine::Node* root, const std::array<const char*, 4>& rigs,
                                                  int patient, const RoomCharacterRow& row);
 
