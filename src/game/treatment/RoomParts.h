@@ -1,8 +1,9 @@
 #pragma once
-// Parts of the patient rooms found in their layouts: a device that runs a
-// timeline of its own file, and the characters "char_" + i, each of which
-// runs two timelines of its rig file (the first never played by name, the
-// second the one the scene plays; the area-1 fracture room plays on both).
+// Parts of the rooms (the area-1 patient rooms, the tool-chain scenes, the
+// playrooms) found in their layouts: a device that runs a timeline of its own
+// file, and the characters "char_" + i, each of which runs two timelines of
+// its rig file (the first never played by name, the second the one the scene
+// plays; the area-1 fracture room plays on both).
 //
 // The scene graph owns the nodes and, once run, the timelines; the records
 // keep plain pointers (and a reference to each character timeline, which the
