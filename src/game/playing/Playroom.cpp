@@ -97,16 +97,8 @@ bool Playroom::buildOwn() {
 }
 
 void Playroom::buildCharacters() {
-    for (int i = 0; i < kCharacters; ++i) {
-        Character& c = characters_[size_t(i)];
-        c.node = node(numbered("char_", i));
-        c.first = engine::createTimeline(room().rigs[size_t(i)]);
-        c.played = engine::createTimeline(room().rigs[size_t(i)]);
-        if (!c.node) continue;
-        c.node->runAction(c.first.get());
-        c.node->runAction(c.played.get());
-    }
-    if (engine::Timeline* doctor = characterTimeline(0)) doctor->play("mainAni", true);
+    // Every patient plays, not only the chosen one.
+    characters_ = buildRoomCharacters(layoutRoot(), room().rigs, handOver(), {.idle = nullptr});
     patientsPlay("ani1", true);
 }
 
@@ -115,7 +107,7 @@ engine::Node* Playroom::characterNode(int i) const {
 }
 
 engine::Timeline* Playroom::characterTimeline(int i) const {
-    return i >= 0 && i < kCharacters ? characters_[size_t(i)].played.get() : nullptr;
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].second.get() : nullptr;
 }
 
 // ----------------------------------------------------------------------- intro

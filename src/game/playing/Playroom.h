@@ -48,6 +48,7 @@
 #include "game/common/BarToggle.h"
 #include "game/selection/AreaScene.h"
 #include "game/treatment/Rewards.h"
+#include "game/treatment/RoomParts.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {
@@ -303,12 +304,6 @@ protected:
     std::array<engine::ParticleSystem*, 3> explosions_{};
 
 private:
-    struct Character {
-        engine::Node* node = nullptr;
-        engine::RefPtr<engine::Timeline> first;
-        engine::RefPtr<engine::Timeline> played;
-    };
-
     void buildCharacters();
     /// What every toy-bar tap puts back before the area's resetPlay.
     void resetRoom();
@@ -317,7 +312,7 @@ private:
     std::array<bool, kToys> stages_{};
     std::array<engine::Node*, kToys> buttons_{};
     std::array<engine::Node*, kTexts> texts_{};
-    std::array<Character, kCharacters> characters_{};
+    std::array<RoomCharacter, kCharacters> characters_{};
     engine::Node* bar_ = nullptr;
     engine::Node* dumy_ = nullptr;
     engine::RefPtr<engine::Timeline> barTimeline_;

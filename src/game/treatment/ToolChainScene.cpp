@@ -31,7 +31,7 @@ engine::Node* ToolChainScene::characterNode(int i) const {
 }
 
 engine::Timeline* ToolChainScene::characterTimeline(int i) const {
-    return i >= 0 && i < kCharacters ? characters_[size_t(i)].played.get() : nullptr;
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].second.get() : nullptr;
 }
 
 // ------------------------------------------------------------------ build step
@@ -43,20 +43,8 @@ void ToolChainScene::attachChain(const char* hintFile) {
 
 void ToolChainScene::buildCharacters(const std::array<const char*, kCharacters>& rigs, bool doctorShown,
                                      const char* idle) {
-    engine::Node* root = layoutRoot();
-    for (int i = 0; i < kCharacters; ++i) {
-        Character& c = characters_[size_t(i)];
-        c.node = child(root, "char_" + std::to_string(i));
-        c.first = engine::createTimeline(rigs[size_t(i)]);
-        c.played = engine::createTimeline(rigs[size_t(i)]);
-        if (c.node) {
-            c.node->runAction(c.first.get());
-            c.node->runAction(c.played.get());
-            c.node->setVisible(i == handOver() || (i == 0 && doctorShown));
-        }
-    }
-    if (engine::Timeline* doctor = characterTimeline(0)) doctor->play("mainAni", true);
-    if (engine::Timeline* patient = patientTimeline()) patient->play(idle, true);
+    CharactersShown shown = doctorShown ? CharactersShown::PatientAndDoctor : CharactersShown::PatientOnly;
+    characters_ = buildRoomCharacters(layoutRoot(), rigs, handOver(), {.shown = shown, .idle = idle});
     rewards_.attach(*this, patientTimeline(), handOver(), patientSounds(area_), idle);
 }
 

@@ -36,6 +36,7 @@
 #include "framework/GameLog.h"
 #include "game/selection/AreaScene.h"
 #include "game/treatment/Rewards.h"
+#include "game/treatment/RoomParts.h"
 #include "game/treatment/ToolStep.h"
 #include "screens/SceneFrame.h"
 
@@ -148,16 +149,10 @@ protected:
     StepOrder beganOrder_, movedOrder_, endedOrder_;
 
 private:
-    struct Character {
-        engine::Node* node = nullptr;
-        engine::RefPtr<engine::Timeline> first;
-        engine::RefPtr<engine::Timeline> played;
-    };
-
     int area_;
     SceneKind kind_;
     std::array<ToolStep*, ToolChain::kSlots> steps_{};
-    std::array<Character, kCharacters> characters_{};
+    std::array<RoomCharacter, kCharacters> characters_{};
 };
 
 /// The class of one area and kind: `Self` names itself, its area and kind.

@@ -13,6 +13,7 @@
 #include "framework/SettingsKeys.h"
 #include "game/dressup/DressUpScene.h"
 #include "game/frame/FrameFixture.h"
+#include "support/SceneLooks.h"
 
 class DressUpTest : public FrameTest {
 protected:
@@ -27,15 +28,8 @@ protected:
     }
 
     /// The middle of `node`'s box, in design (world) coordinates.
-    static engine::Vec2 at(const engine::Node* node) {
-        engine::Rect box = node->getBoundingBox();
-        engine::Vec2 middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-        return node->getParent() ? node->getParent()->convertToWorldSpace(middle) : middle;
-    }
-    void tapNode(const engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        world.tap(at(node));
-    }
+    static engine::Vec2 at(const engine::Node* node) { return centreOf(node); }
+    void tapNode(const engine::Node* node) { tapCentre(world, node); }
 
     bool gateOpen() const { return world.store.getBoolForKey(keys::touchState, true); }
     bool shown(const engine::Node* n) const {
@@ -46,14 +40,8 @@ protected:
     static bool endsWith(const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     }
-    std::vector<std::string> effectsSince(size_t from) const {
-        std::vector<std::string> out;
-        const auto& events = world.audio.events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::PlayEffect) out.push_back(events[i].file);
-        return out;
-    }
-    size_t mark() const { return world.audio.events().size(); }
+    std::vector<std::string> effectsSince(size_t from) const { return ::effectsSince(world.audio, from); }
+    size_t mark() const { return audioMark(world.audio); }
 
     /// Chooses `animal` and lets its moves end.
     void choose(int animal) {

@@ -41,13 +41,13 @@ protected:
         return scene;
     }
 
-    engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
+    engine::Node* node(const std::string& name) const { return layoutNode(scene, name); }
     static engine::Vec2 centre(const engine::Node* n) { return centreOf(n); }
     bool gateOpen() const { return game.store().getBoolForKey(keys::touchState, true); }
 
     /// Taps food bar button `i` and waits until its pieces are armed and still.
     void bring(int i) {
-        game.tap(centre(scene->foodButton(i)));
+        tapCentre(game, scene->foodButton(i));
         game.advance(0.7);
     }
     /// Picks food `index` and moves it onto its mouth (one move); the finger stays down.

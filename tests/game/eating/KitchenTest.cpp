@@ -3,6 +3,7 @@
 // chain (box, milk, sugar, the bowl brought and fed), the napkins on the three
 // patients, the foods to their patients, and a reset in the middle of a chain.
 #include <string>
+#include <vector>
 
 #include "engine/scene/Sprite.h"
 #include "game/common/AnimalTurn.h"
@@ -51,18 +52,26 @@ protected:
         game.advanceUntil([&] { return !scene->isArmed(K::kGrinder); }, limit);
         return int((game.time() - start) / K::kGrindTick + 0.5);
     }
+    /// Button 1 and the fruit plate into the jug, until the milk for the jug
+    /// is armed and in.
+    void reachMilkJug() {
+        bring(1);
+        game.advance(0.5);
+        game.press(centre(kitchen->tool(K::kFruitPlate)));
+        game.move(centre(kitchen->target(K::kFruitPlate)));
+        game.release(0, 0);
+        ASSERT_TRUE(untilArmed(K::kMilkJug));
+        game.advance(0.6);
+    }
     /// Plays the juice chain up to the grinder: from button 1 with the fruit
     /// and the milk in the jug, or from button 6, which enters at the sugar.
     void reachGrinder(int button) {
-        bring(button);
-        game.advance(0.5);
         if (button == 1) {
-            game.press(centre(kitchen->tool(K::kFruitPlate)));
-            game.move(centre(kitchen->target(K::kFruitPlate)));
-            game.release(0, 0);
-            ASSERT_TRUE(untilArmed(K::kMilkJug));
-            game.advance(0.6);
+            reachMilkJug();
             pourThen(K::kMilkJug, K::kSugarJug);
+        } else {
+            bring(button);
+            game.advance(0.5);
         }
         pourThen(K::kSugarJug, K::kGrinder);
     }
@@ -228,6 +237,61 @@ TEST_F(KitchenTest, APourLetGoHalfWayGoesOnFromThere) {
     game.advance(0.8);
     EXPECT_EQ(kitchen->tool(K::kCerealBox)->getPosition(), K::kToolSpot);
     EXPECT_EQ(40 + pourStep(K::kCerealBox), 102);
+}
+
+// Each pour's first move onto its target tilts the tool, opens the jug's lid
+// where the step's row says so and loops its sound; its end puts all back.
+TEST_F(KitchenTest, EachPourTiltsItsToolAndOpensTheLidWhereItsRowSays) {
+    struct Pour {
+        int step;
+        float tilt;
+        bool lid;
+        const char* sound;
+        int next;
+    };
+    struct Chain {
+        int button;
+        std::vector<Pour> pours;
+    };
+    const Chain chains[] = {
+        {1,
+         {{K::kMilkJug, -75, true, "sounds/pouring-liquid.mp3", K::kSugarJug},
+          {K::kSugarJug, 75, true, "sounds/seed-pouring.mp3", K::kGrinder}}},
+        {2,
+         {{K::kCerealBox, -75, false, "sounds/seed-pouring.mp3", K::kMilkBowl},
+          {K::kMilkBowl, -75, true, "sounds/pouring-liquid.mp3", K::kSugarBowl},
+          {K::kSugarBowl, 75, false, "sounds/seed-pouring.mp3", 7}}},
+    };
+    engine::Node* cap = kitchen->kitchenNode("cap");
+    ASSERT_TRUE(cap);
+    for (const Chain& c : chains) {
+        if (c.button == 1) {
+            reachMilkJug();
+        } else {
+            bring(c.button);
+            game.advance(0.5);
+        }
+        for (const Pour& p : c.pours) {
+            SCOPED_TRACE(p.step);
+            ASSERT_TRUE(scene->isArmed(p.step));
+            engine::Node* tool = kitchen->tool(p.step);
+            game.press(centre(tool));
+            Vec2 aim = centre(kitchen->target(p.step));
+            game.move(aim);
+            EXPECT_EQ(tool->getRotation(), p.tilt);
+            EXPECT_EQ(cap->getRotation(), p.lid ? 55 : 0);
+            EXPECT_FLOAT_EQ(cap->getScale(), p.lid ? 0.6f : 1.0f);
+            EXPECT_TRUE(game.audio().isPlaying(p.sound));
+            for (int moves = 1; moves < 300 && scene->isArmed(p.step); ++moves) game.move(aim);
+            EXPECT_EQ(tool->getRotation(), 0);
+            EXPECT_EQ(cap->getRotation(), 0);
+            EXPECT_FLOAT_EQ(cap->getScale(), 1.0f);
+            EXPECT_FALSE(game.audio().isPlaying(p.sound));
+            game.release(0, 0);
+            ASSERT_TRUE(untilArmed(p.next));
+            game.advance(0.6);
+        }
+    }
 }
 
 TEST_F(KitchenTest, AFoodBarButtonMidChainCancelsEveryPendingKitchenStep) {

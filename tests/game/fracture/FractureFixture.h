@@ -124,7 +124,7 @@ protected:
                     if (tap > 0) {
                         EXPECT_TRUE(game.advanceUntil([&] { return armed(s); }, 3));
                     }
-                    game.tap(centreOf(st.tool));
+                    tapCentre(game, st.tool);
                 }
                 return 0;
             case StepKind::Rub: {
@@ -175,7 +175,7 @@ protected:
         engine::Node* device = scene->bloodPressureDevice();
         for (int tap = 0; tap < FractureChainScene::kDeviceTaps; ++tap) {
             double at = game.time();
-            game.tap(centreOf(device));
+            tapCentre(game, device);
             EXPECT_FALSE(claims(game, scene, centreOf(device))) << "tap " << tap;
             if (tap + 1 < FractureChainScene::kDeviceTaps) {
                 ASSERT_TRUE(game.advanceUntil([&] { return armed(taps); }, 3));
@@ -217,7 +217,7 @@ protected:
         tapTheDevice(taps);
         EXPECT_EQ(scene->deviceTaps(), 3);
         game.advance(3.0);
-        game.tap(centreOf(scene->homeButton()));
+        tapCentre(game, scene->homeButton());
         EXPECT_TRUE(game.advanceUntilScene(selection, 2));
     }
 
@@ -264,7 +264,7 @@ protected:
         EXPECT_TRUE(armedSteps().empty());
         EXPECT_GT(next->getNumberOfRunningActions(), 0u);
 
-        game.tap(centreOf(next));
+        tapCentre(game, next);
         EXPECT_TRUE(game.advanceUntilScene(playing, 2));
         EXPECT_EQ(interstitials(game), 1);
         expectEverythingShips(game, audit);

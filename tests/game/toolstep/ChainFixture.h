@@ -59,12 +59,7 @@ protected:
     std::vector<std::string> effectsSince(size_t from) const { return ::effectsSince(game, from); }
     size_t audioMark() const { return ::audioMark(game); }
     /// Whether a stop of all effects was asked from event `from` on.
-    bool effectsStoppedSince(size_t from) const {
-        const auto& events = game.audio().events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::StopAllEffects) return true;
-        return false;
-    }
+    bool effectsStoppedSince(size_t from) const { return ::effectsStoppedSince(game.audio(), from); }
 
     GameHarness game{undrawnHost()};
     ChainScene* scene = nullptr;

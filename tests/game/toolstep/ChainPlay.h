@@ -20,16 +20,10 @@ inline headless::HostOptions undrawnHost() {
     return o;
 }
 
-/// The number of audio events so far: a mark for the looks below.
-inline size_t audioMark(const GameHarness& game) { return game.audio().events().size(); }
-
-/// The effect files played from audio event `from` on, in order.
+/// The game's sound log read by the looks of SceneLooks.h.
+inline size_t audioMark(const GameHarness& game) { return audioMark(game.audio()); }
 inline std::vector<std::string> effectsSince(const GameHarness& game, size_t from) {
-    std::vector<std::string> files;
-    const auto& events = game.audio().events();
-    for (size_t i = from; i < events.size(); ++i)
-        if (events[i].kind == engine::AudioEvent::Kind::PlayEffect) files.push_back(events[i].file);
-    return files;
+    return effectsSince(game.audio(), from);
 }
 
 /// How often `file` was started from audio event `from` on.

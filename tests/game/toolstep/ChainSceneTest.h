@@ -29,9 +29,9 @@ protected:
         introStart = game.time();
     }
 
-    engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
+    engine::Node* node(const std::string& name) const { return layoutNode(scene, name); }
     engine::Node* node(const std::string& parent, const std::string& name) const {
-        return engine::findNode(node(parent), name);
+        return layoutNode(scene, parent + "/" + name);
     }
     ToolStep& step(Step s) { return scene->step(s); }
 
@@ -40,7 +40,7 @@ protected:
     void tapEach(const std::vector<engine::Node*>& targets) {
         for (engine::Node* target : targets) {
             EXPECT_TRUE(game.advanceUntil([&] { return scene->isSceneTouchEnable(); }, 2));
-            game.tap(centreOf(target));
+            tapCentre(game, target);
         }
     }
 

@@ -14,12 +14,7 @@ using Strings = std::vector<std::string>;
 
 /// The times (director time) at which `file` was started from event `from` on.
 std::vector<double> timesOf(const engine::RecordingAudioBackend& audio, const std::string& file, size_t from = 0) {
-    std::vector<double> times;
-    const auto& events = audio.events();
-    for (size_t i = from; i < events.size(); ++i)
-        if (events[i].kind == engine::AudioEvent::Kind::PlayEffect && events[i].file == file)
-            times.push_back(events[i].time);
-    return times;
+    return startTimes(audio, file, from);
 }
 
 }  // namespace

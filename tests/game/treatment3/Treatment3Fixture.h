@@ -80,7 +80,7 @@ protected:
         const Play p = playOf(s);
         switch (p.kind) {
             case StepKind::TimedTap:
-                game.tap(centreOf(tool(s)));
+                tapCentre(game, tool(s));
                 return 0;
             case StepKind::Rub:
                 return rub(s);
@@ -107,7 +107,7 @@ protected:
                 return 0;
             case StepKind::Choice:
                 dragInto(tool(s), target(s));
-                game.tap(centreOf(node("gridGlasses", "tickBtn")));
+                tapCentre(game, node("gridGlasses", "tickBtn"));
                 return 0;
             default:
                 ADD_FAILURE() << "the finger cannot play a step of kind " << int(p.kind);

@@ -31,11 +31,9 @@ protected:
     }
 
     /// A node of the layout by name (any depth, the first found).
-    engine::Node* node(const std::string& name) const {
-        return engine::findNode(scene->layoutRoot(), name);
-    }
+    engine::Node* node(const std::string& name) const { return layoutNode(scene, name); }
     engine::Node* under(const std::string& parent, const std::string& name) const {
-        return engine::findNode(node(parent), name);
+        return layoutNode(scene, parent + "/" + name);
     }
     /// A node of the chosen patient's rig.
     engine::Node* rig(const std::string& name) const {
@@ -54,7 +52,7 @@ protected:
         for (int i = 0; i < count; ++i) game.move(finger);
     }
     void lift() { game.release(finger); }
-    void tap(const engine::Node* n) { game.tap(centreOf(n)); }
+    void tap(const engine::Node* n) { tapCentre(game, n); }
 
     /// Runs until `step` is armed (a test failure after `timeout` seconds),
     /// then until the tools coming in with it have arrived (0.5 s moves).
@@ -166,10 +164,7 @@ protected:
         }
     }
 
-    int count(const std::string& file) const {
-        auto played = game.soundsPlayed();
-        return int(std::count(played.begin(), played.end(), file));
-    }
+    int count(const std::string& file) const { return plays(game, file); }
 
     GameHarness game{undrawnHost()};
     GamePlaySceneTreatment4* scene = nullptr;

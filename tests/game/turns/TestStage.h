@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "framework/Music.h"
 #include "game/frame/FrameFixture.h"
+#include "support/SceneLooks.h"
 
 class TestStage : public FrameTest {
 protected:
@@ -33,7 +34,7 @@ protected:
             if (events[i].kind == engine::AudioEvent::Kind::PlayEffect) out.push_back({events[i].file, events[i].time});
         return out;
     }
-    size_t audioMark() const { return world.audio.events().size(); }
+    size_t audioMark() const { return ::audioMark(world.audio); }
     double now() const { return world.director.getTime(); }
 
     engine::Layer* layer = nullptr;
