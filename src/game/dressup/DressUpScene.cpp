@@ -15,7 +15,7 @@
 #include "engine/timeline/Timeline.h"
 #include "framework/GameLog.h"
 #include "framework/Steps.h"
-#include "game/common/AnimalTurn.h"
+#include "game/kit/AnimalTurn.h"
 
 namespace {
 

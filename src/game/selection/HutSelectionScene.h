@@ -21,7 +21,7 @@
 #include <array>
 
 #include "engine/base/Ref.h"
-#include "game/selection/AreaScene.h"
+#include "framework/AreaScene.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {

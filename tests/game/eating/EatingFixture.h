@@ -17,8 +17,8 @@
 #include "game/eating/GamePlaySceneEating3.h"
 #include "game/eating/GamePlaySceneEating4.h"
 #include "support/GameHarness.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 class EatingTest : public ::testing::Test {
 protected:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/scene/Sprite.h"
-#include "game/common/AnimalTurn.h"
+#include "game/kit/AnimalTurn.h"
 #include "tests/game/eating/EatingFixture.h"
 
 namespace {

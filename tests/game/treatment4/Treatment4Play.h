@@ -13,8 +13,8 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "framework/SettingsKeys.h"
 #include "game/treatment/GamePlaySceneTreatment4.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 class Treatment4Play : public ::testing::Test {
 protected:
