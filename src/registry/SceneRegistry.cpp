@@ -1,3 +1,7 @@
+// The registry of scene classes: the table the frame reads its rows from,
+// with each class's factory and where its home and next buttons lead. It sits
+// above every family, so the frame and the families find a class by its kind
+// and area here (sceneRow(kind, area).create) and include none of another's.
 #include "screens/SceneKinds.h"
 
 #include <cstring>
