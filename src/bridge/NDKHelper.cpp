@@ -7,11 +7,11 @@
 #include <mutex>
 #include <vector>
 
+#include "core/GameLog.h"
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/storage/UserStore.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
 #include "framework/loadBanner.h"
 
 namespace {

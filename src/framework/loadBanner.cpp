@@ -1,10 +1,10 @@
 #include "framework/loadBanner.h"
 
 #include "bridge/NDKHelper.h"
+#include "core/GameLog.h"
+#include "core/SettingsKeys.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/UserStore.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
 
 loadBanner::~loadBanner() = default;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bridge/AdHelper.h"
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Context.h"
 #include "engine/input/EventDispatcher.h"
@@ -16,7 +17,6 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "screens/GamePlaySceneSelectionCity.h"
 #include "screens/SceneFrame.h"
 #include "screens/SceneListeners.h"

@@ -2,13 +2,13 @@
 
 #include "bridge/AdHelper.h"
 #include "bridge/NDKHelper.h"
+#include "core/GameLog.h"
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
 #include "framework/loadBanner.h"
 #include "screens/Policy.h"
 

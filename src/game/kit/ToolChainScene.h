@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "core/GameLog.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "framework/AreaScene.h"
-#include "framework/GameLog.h"
 #include "game/kit/Rewards.h"
 #include "game/kit/ToolStep.h"
 #include "screens/SceneFrame.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/platform/Random.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "bridge/AdHelper.h"
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 
 namespace {
 

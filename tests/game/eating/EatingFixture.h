@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/platform/Random.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/eating/GamePlaySceneEating2.h"
 #include "game/eating/GamePlaySceneEating3.h"
 #include "game/eating/GamePlaySceneEating4.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/petbar/GamePlaySceneEating.h"
 #include "game/petbar/GamePlayScenePlaying.h"
 #include "support/GameHarness.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
 

@@ -1,4 +1,4 @@
-#include "framework/GameLog.h"
+#include "core/GameLog.h"
 
 #include <cstdarg>
 #include <cstdio>
