@@ -1,6 +1,7 @@
 #pragma once
 // The base layer of every scene: squeezes a scene layer vertically so that a
 // banner ad leaves the design area visible.
+#include "bridge/BannerScale.h"
 #include "engine/scene/Layer.h"
 
 class loadBanner : public engine::Layer {
@@ -26,16 +27,3 @@ public:
 private:
     engine::Node* bannerLayer_ = nullptr;  // not retained: the scene owns it
 };
-
-/// The vertical scale that leaves a strip of `bannerPixels` screen pixels free
-/// on the current view, as setSceneScale applies it, with its log lines ("ad
-/// size form java %f", "device scene height %d", "scale of scene %f"). A
-/// height that is 0 or less or not below the device height squeezes nothing:
-/// `scale` becomes 1.0, one line says why, and the result is false.
-bool bannerSceneScale(int bannerPixels, float& scale);
-
-/// Whether a banner of `bannerPixels` can squeeze a screen `screenPixels`
-/// high: more than 0 and less than the screen.
-inline bool bannerFits(float bannerPixels, float screenPixels) {
-    return bannerPixels > 0 && bannerPixels < screenPixels;
-}
