@@ -17,12 +17,12 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/loadBanner.h"
 #include "screens/GamePlaySceneSelectionCity.h"
 #include "screens/SceneFrame.h"
 #include "screens/SceneListeners.h"
 #include "screens/StoreLinks.h"
 #include "screens/mainAd.h"
-#include "startup/AppDelegate.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/loadBanner.h"
 #include "screens/SceneListeners.h"
 #include "screens/exitMenu.h"
-#include "startup/AppDelegate.h"
 
 namespace {
 

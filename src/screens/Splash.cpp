@@ -10,8 +10,8 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/loadBanner.h"
 #include "screens/MainMenu.h"
-#include "startup/AppDelegate.h"
 
 bool Splash::init() {
     if (!loadAd::init()) return false;

@@ -21,10 +21,10 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/loadBanner.h"
 #include "screens/PromotionText.h"
 #include "screens/SceneFrame.h"
 #include "screens/StoreLinks.h"
-#include "startup/AppDelegate.h"
 
 namespace {
 
