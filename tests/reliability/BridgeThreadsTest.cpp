@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bridge/NDKHelper.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "game/startup/GameBoot.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Geometry.h"
-#include "game/treatment/RoomParts.h"
+#include "game/kit/RoomParts.h"
 #include "hosts/headless/SceneQuery.h"
 
 /// The node of `scene`'s layout at `path`: "mud/house" is "house" at any

@@ -7,7 +7,7 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
-#include "game/common/BarIntro.h"
+#include "game/kit/BarIntro.h"
 
 namespace {
 

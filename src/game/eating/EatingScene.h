@@ -26,10 +26,10 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/common/AnimalTurn.h"
-#include "game/common/BarToggle.h"
-#include "game/selection/AreaScene.h"
-#include "game/treatment/Rewards.h"
+#include "framework/AreaScene.h"
+#include "game/kit/AnimalTurn.h"
+#include "game/kit/BarToggle.h"
+#include "game/kit/Rewards.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {

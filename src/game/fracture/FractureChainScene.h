@@ -25,7 +25,7 @@
 
 #include "engine/base/Ref.h"
 #include "framework/Steps.h"
-#include "game/treatment/ToolChainScene.h"
+#include "game/kit/ToolChainScene.h"
 
 namespace engine {
 class ParticleSystem;

@@ -8,8 +8,8 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
-#include "game/treatment/GamePlaySceneTreatment2.h"
-#include "game/treatment/RoomParts.h"
+#include "game/kit/Area2Patients.h"
+#include "game/kit/RoomParts.h"
 
 namespace {
 

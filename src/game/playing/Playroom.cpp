@@ -6,7 +6,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/timeline/Timeline.h"
-#include "game/common/BarIntro.h"
+#include "game/kit/BarIntro.h"
 
 namespace {
 

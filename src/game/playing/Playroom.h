@@ -43,12 +43,12 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/timeline/LayoutLoader.h"
+#include "framework/AreaScene.h"
 #include "framework/Steps.h"
-#include "game/common/AnimalTurn.h"
-#include "game/common/BarToggle.h"
-#include "game/selection/AreaScene.h"
-#include "game/treatment/Rewards.h"
-#include "game/treatment/RoomParts.h"
+#include "game/kit/AnimalTurn.h"
+#include "game/kit/BarToggle.h"
+#include "game/kit/Rewards.h"
+#include "game/kit/RoomParts.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/AreaScene.h"
 #include "framework/Steps.h"
-#include "game/selection/AreaScene.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/dressup/DressUpScene.h"
 #include "game/frame/FrameFixture.h"
 #include "support/SceneLooks.h"

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/timeline/LayoutLoader.h"
-#include "game/eating/GamePlaySceneEating.h"
 #include "game/eating/GamePlaySceneEating2.h"
 #include "game/eating/GamePlaySceneEating3.h"
 #include "game/eating/GamePlaySceneEating4.h"
-#include "game/playing/GamePlayScenePlaying.h"
+#include "game/petbar/GamePlaySceneEating.h"
+#include "game/petbar/GamePlayScenePlaying.h"
 #include "game/playing/GamePlayScenePlaying2.h"
 #include "game/playing/GamePlayScenePlaying3.h"
 #include "game/playing/GamePlayScenePlaying4.h"
 #include "support/GameHarness.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 namespace {
 

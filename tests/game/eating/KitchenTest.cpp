@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Sprite.h"
-#include "game/common/AnimalTurn.h"
+#include "game/kit/AnimalTurn.h"
 #include "tests/game/eating/EatingFixture.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Menu.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/frame/FrameFixture.h"
 #include "game/frame/ProbeScene.h"
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Menu.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/eating/GamePlaySceneEating3.h"
 #include "game/fracture/GamePlaySceneFracture2.h"
 #include "game/frame/FrameFixture.h"

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
-#include "game/eating/GamePlaySceneEating.h"
-#include "game/playing/GamePlayScenePlaying.h"
+#include "game/petbar/GamePlaySceneEating.h"
+#include "game/petbar/GamePlayScenePlaying.h"
 #include "support/GameHarness.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 namespace {
 

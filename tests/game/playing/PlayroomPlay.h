@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "tests/game/selection/StagedScene.h"
 
 template <class Scene>

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/platform/Random.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/reception/GamePlaySceneReception.h"
 #include "game/reception/GamePlaySceneReception2.h"
 #include "game/reception/GamePlaySceneReception3.h"

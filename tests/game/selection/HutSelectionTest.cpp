@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "game/selection/GamePlaySceneSelection.h"
 #include "game/selection/GamePlaySceneSelection2.h"
 #include "game/selection/GamePlaySceneSelection3.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "framework/SettingsKeys.h"
 #include "hosts/headless/SceneQuery.h"
 #include "screens/GamePlaySceneSelectionCity.h"
 #include "screens/MainMenu.h"

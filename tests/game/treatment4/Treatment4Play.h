@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/treatment/GamePlaySceneTreatment4.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 class Treatment4Play : public ::testing::Test {
 protected:
