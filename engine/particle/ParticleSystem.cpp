@@ -24,12 +24,12 @@ uint32_t seedFromName(const std::string& s) {
     return h ? h : 1;
 }
 
-bool color(json_t* obj, const char* key, Color4F& out, std::string& error) {
+bool color(json::Document& doc, json_t* obj, const char* key, Color4F& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
     float c[4];
-    if (!json_is_array(v) || json_array_size(v) != 4 || !json::numberAt(v, 0, c[0]) || !json::numberAt(v, 1, c[1]) ||
-        !json::numberAt(v, 2, c[2]) || !json::numberAt(v, 3, c[3])) {
+    if (!json_is_array(v) || json_array_size(v) != 4 || !doc.numberAt(v, 0, c[0]) || !doc.numberAt(v, 1, c[1]) ||
+        !doc.numberAt(v, 2, c[2]) || !doc.numberAt(v, 3, c[3])) {
         error = std::string("'") + key + "' is not [r, g, b, a] (0..1)";
         return false;
     }
@@ -87,10 +87,10 @@ uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 bool parseParticleDesc(const std::string& text, const std::string& file, ParticleDesc& out, std::string& error) {
     out = ParticleDesc();
     out.seed = seedFromName(file);
-    const json::Owned owner(json::parse(text, error));
-    json_t* doc = owner.get();
-    if (!doc) return false;
-    if (!json_is_object(doc)) {
+    json::Document doc(text, error);
+    json_t* top = doc.root();
+    if (!top) return false;
+    if (!json_is_object(top)) {
         error = "the top level must be an object";
         return false;
     }
@@ -98,21 +98,21 @@ bool parseParticleDesc(const std::string& text, const std::string& file, Particl
     int seed = -1;
     ParticleDesc& d = out;
     std::string& e = error;
-    bool ok = json::integer(doc, "maxParticles", d.maxParticles, e) && json::number(doc, "emissionRate", d.emissionRate, e) &&
-              json::integer(doc, "burst", d.burst, e) && json::number(doc, "duration", d.duration, e) &&
-              json::number(doc, "life", d.life, e) && json::number(doc, "lifeVar", d.lifeVar, e) &&
-              json::number(doc, "speed", d.speed, e) && json::number(doc, "speedVar", d.speedVar, e) &&
-              json::number(doc, "angle", d.angle, e) && json::number(doc, "angleVar", d.angleVar, e) &&
-              json::vec2(doc, "gravity", d.gravity, e) && json::vec2(doc, "positionVar", d.positionVar, e) &&
-              json::number(doc, "startSize", d.startSize, e) && json::number(doc, "startSizeVar", d.startSizeVar, e) &&
-              json::number(doc, "endSize", d.endSize, e) && json::number(doc, "endSizeVar", d.endSizeVar, e) &&
-              json::number(doc, "startSpin", d.startSpin, e) && json::number(doc, "startSpinVar", d.startSpinVar, e) &&
-              json::number(doc, "endSpin", d.endSpin, e) && json::number(doc, "endSpinVar", d.endSpinVar, e) &&
-              color(doc, "startColor", d.startColor, e) && color(doc, "startColorVar", d.startColorVar, e) &&
-              color(doc, "endColor", d.endColor, e) && color(doc, "endColorVar", d.endColorVar, e) &&
-              json::string(doc, "positionType", type, e) && json::string(doc, "picture", d.picture, e) &&
-              json::integer(doc, "seed", seed, e);
-    if (!ok) return false;
+    bool ok = doc.integer(top, "maxParticles", d.maxParticles, e) && doc.number(top, "emissionRate", d.emissionRate, e) &&
+              doc.integer(top, "burst", d.burst, e) && doc.number(top, "duration", d.duration, e) &&
+              doc.number(top, "life", d.life, e) && doc.number(top, "lifeVar", d.lifeVar, e) &&
+              doc.number(top, "speed", d.speed, e) && doc.number(top, "speedVar", d.speedVar, e) &&
+              doc.number(top, "angle", d.angle, e) && doc.number(top, "angleVar", d.angleVar, e) &&
+              doc.vec2(top, "gravity", d.gravity, e) && doc.vec2(top, "positionVar", d.positionVar, e) &&
+              doc.number(top, "startSize", d.startSize, e) && doc.number(top, "startSizeVar", d.startSizeVar, e) &&
+              doc.number(top, "endSize", d.endSize, e) && doc.number(top, "endSizeVar", d.endSizeVar, e) &&
+              doc.number(top, "startSpin", d.startSpin, e) && doc.number(top, "startSpinVar", d.startSpinVar, e) &&
+              doc.number(top, "endSpin", d.endSpin, e) && doc.number(top, "endSpinVar", d.endSpinVar, e) &&
+              color(doc, top, "startColor", d.startColor, e) && color(doc, top, "startColorVar", d.startColorVar, e) &&
+              color(doc, top, "endColor", d.endColor, e) && color(doc, top, "endColorVar", d.endColorVar, e) &&
+              doc.string(top, "positionType", type, e) && doc.string(top, "picture", d.picture, e) &&
+              doc.integer(top, "seed", seed, e);
+    if (!doc.verdict(ok, error)) return false;
     if (type == "free") {
         d.positionType = ParticlePositionType::Free;
     } else if (type == "grouped") {

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/platform/WriteAll.h"
 
 namespace engine {
 namespace {
@@ -19,19 +20,6 @@ namespace {
 constexpr const char* kTag = "files";
 // Enough names for any album; a folder this full is a fault, not a reason to spin.
 constexpr int kMaxNumber = 100000;
-
-// False with errno set, or 0 for a write that took nothing.
-bool writeAll(int fd, const std::vector<uint8_t>& data) {
-    errno = 0;
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Removes the temporary files of `prefix` in `dir` that no writer holds: a
 // writer keeps its own locked until it has its name, and a killed one's lock
@@ -92,7 +80,7 @@ std::string writeNewFile(const std::string& folder, const std::string& stem, con
     ::flock(fd, LOCK_EX | LOCK_NB);  // ours until it has its name
     std::string path;
     int err = 0;
-    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     if (!ok) err = errno;
     for (int n = 1; ok && path.empty(); ++n) {
         if (n > kMaxNumber) {
@@ -108,8 +96,7 @@ std::string writeNewFile(const std::string& folder, const std::string& stem, con
     if (!ok) {
         ::unlink(temp.c_str());
         ::close(fd);
-        logf(LogPriority::Error, kTag, "file '%s' could not be written: %s", temp.c_str(),
-             err ? std::strerror(err) : "short write");
+        logf(LogPriority::Error, kTag, "file '%s' could not be written: %s", temp.c_str(), writeFailure(err));
         return "";
     }
     ::close(fd);  // written and synced: a late close error loses nothing

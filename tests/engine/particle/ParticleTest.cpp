@@ -93,6 +93,7 @@ TEST_F(ParticleTest, AMissingOrDamagedFileYieldsAnInertSystemAndOneLine) {
         {"gravity.plist", R"({ "gravity": "down" })", "gravity"},
         {"speed.plist", "{ \"life\": 1,\n  \"speed\": 1e300 }", "line 2: 1e300 is outside the float range"},
         {"spin.plist", R"({ "endSpin": -4e38 })", "line 1: -4e38 is outside"},
+        {"tint.plist", "{ \"life\": 1,\n\n  \"endColor\": [0, 0, 1e300, 1] }", "line 3: 1e300 is outside"},
         // All particles at their largest may cover the screen once a frame, no more.
         {"fill.plist", R"({ "maxParticles": 10000, "startSize": 3000 })", "square units"},
         {"giant.plist", R"({ "maxParticles": 1, "startSize": 3e38 })", "size up to 3e+38"},

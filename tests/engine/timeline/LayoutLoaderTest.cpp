@@ -105,6 +105,9 @@ TEST_F(LayoutLoaderTest, AMissingOrDamagedFileLogsOneLineAndYieldsAnEmptyNode) {
         {"scale.csb", "{ \"root\": {\n\"scale\": 1E39 } }", "line 2: 1E39 is outside"},
         {"key1e308.csb", R"({ "root": {}, "tracks": [ { "node": "a", "property": "rotation", "keys": [[0, 1e308]] } ] })",
          "1e308 is outside"},
+        {"scalexy.csb", R"({ "root": { "scale": [1, -1e39] } })", "line 1: -1e39 is outside"},
+        {"rect.csb", R"({ "root": { "type": "sprite", "rect": [0, 0, 4e38, 1] } })", "4e38 is outside"},
+        {"color.csb", "{ \"root\": {\n\"color\": [1e300, 0, 0] } }", "line 2: 1e300 is outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
