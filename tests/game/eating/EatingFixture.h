@@ -45,21 +45,23 @@ protected:
     static engine::Vec2 centre(const engine::Node* n) { return centreOf(n); }
     bool gateOpen() const { return game.store().getBoolForKey(keys::touchState, true); }
 
-    /// Taps food bar button `i` and waits until its pieces are armed and still.
+    /// Taps food bar button `i` ("item_" + i) and waits until its pieces are
+    /// armed and still.
     void bring(int i) {
-        tapCentre(game, scene->foodButton(i));
+        tapCentre(game, engine::findNode(node("btns"), "item_" + std::to_string(i)));
         game.advance(0.7);
     }
-    /// Picks food `index` and moves it onto its mouth (one move); the finger stays down.
+    /// Picks food `index` ("food" + (index + 1)) and moves it onto its mouth
+    /// ("dummyMouth" + (index + 1), one move); the finger stays down.
     void carryToMouth(int index) {
-        game.press(centre(scene->food(index)));
-        game.move(centre(scene->mouth(index)));
+        game.press(centre(node("food" + std::to_string(index + 1))));
+        game.move(centre(node("dummyMouth" + std::to_string(index + 1))));
     }
-    /// Pours the brought sugar over the bowl until the step ends or `maxMoves`
-    /// moves were made; the finger stays down. Returns the moves made.
+    /// Pours the brought sugar over the bowl ("food9") until the step ends or
+    /// `maxMoves` moves were made; the finger stays down. Returns the moves made.
     int pour(int maxMoves = 300) {
-        game.press(centre(scene->sugar()));
-        engine::Vec2 bowl = centre(scene->food(EatingScene::kBowl));
+        game.press(centre(node("sugar")));
+        engine::Vec2 bowl = centre(node("food9"));
         int moves = 0;
         while (moves < maxMoves && scene->isArmed(EatingScene::kSugar)) {
             game.move(bowl);

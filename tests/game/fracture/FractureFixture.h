@@ -90,17 +90,44 @@ protected:
     using Base::node;
     using Base::plays;
     using Base::scene;
-    using Base::stage;
     using Base::step;
     using Base::tapEach;
     using Base::audioMark;
+
+    /// Taps on the blood-pressure device in one visit.
+    static constexpr int kDeviceTaps = 3;
+
+    /// How the finger plays a step, by the room's names: the tool (or
+    /// "parent/name") it takes or taps and the target it takes it to. A step
+    /// of `count` touches numbers its names 1 to `count`: the tool of a tap
+    /// counter (the germs) and of a parts step (the pieces), the target of a
+    /// counted drop (one a pass); a timed tap taps its tool `count` times.
+    struct Play {
+        StepKind kind;
+        std::string tool;
+        std::string target;
+        int count = 1;
+    };
+    /// The steps in the order the player meets them.
+    virtual std::span<const Step> chain() const = 0;
+    /// How the finger plays step `s` for the patient staged.
+    virtual Play playOf(Step s) const = 0;
+
+    /// Stages the scene for patient `charS`, whom the finger's targets follow.
+    void stage(int charS) {
+        staged = charS;
+        Base::stage(charS);
+    }
+
+    engine::Node* tool(Step s) const { return node(playOf(s).tool); }
+    engine::Node* target(Step s) const { return node(playOf(s).target); }
 
     bool armed(Step s) { return scene->isArmed(s); }
 
     /// The steps armed now.
     std::vector<int> armedSteps() {
         std::vector<int> on;
-        for (Step s : Scene::kChain)
+        for (Step s : chain())
             if (armed(s)) on.push_back(int(s));
         return on;
     }
@@ -116,54 +143,57 @@ protected:
     /// The finger's part of step `s` once it is armed. Returns the move events
     /// a rub took (0 for other steps).
     int play(Step s) {
-        ToolStep& st = step(s);
-        switch (st.kind) {
+        const Play p = playOf(s);
+        switch (p.kind) {
             case StepKind::TimedTap:
-                // The device takes three taps, each once the one before is done.
-                for (int tap = 0; tap < (s == Scene::BpTaps ? FractureChainScene::kDeviceTaps : 1); ++tap) {
+                // A device of several taps takes each once the one before is done.
+                for (int tap = 0; tap < p.count; ++tap) {
                     if (tap > 0) {
                         EXPECT_TRUE(game.advanceUntil([&] { return armed(s); }, 3));
                     }
-                    tapCentre(game, st.tool);
+                    tapCentre(game, tool(s));
                 }
                 return 0;
             case StepKind::Rub: {
-                int moves = rubUntilDone(game, scene->chain(), st, 400);
-                game.release(centreOf(st.target));
+                int moves = rubUntilDone(game, scene->chain(), step(s), tool(s), target(s), 400);
+                game.release(centreOf(target(s)));
                 return moves;
             }
             case StepKind::Drop:
-                dragOnto(game, st.tool, st.target);
+                dragOnto(game, tool(s), target(s));
                 return 0;
             case StepKind::CountedDrop:
-                // Each pass on the target of the moment, once the one before is done.
-                for (int pass = 0; armed(s); ++pass) {
-                    dragOnto(game, st.tool, st.target);
+                // Each pass on its own target, once the one before is done.
+                for (int pass = 0; pass < p.count; ++pass) {
+                    dragOnto(game, tool(s), node(p.target + std::to_string(pass + 1)));
                     if (!game.advanceUntil([&] { return armed(s) || scene->countOf(s) > pass; }, 10)) break;
                     game.advance(0.6);
                 }
                 return 0;
-            case StepKind::TapCounter:
-                tapEach(st.targets);
+            case StepKind::TapCounter: {
+                std::vector<engine::Node*> germs;
+                for (int k = 1; k <= p.count; ++k) germs.push_back(node(p.tool + std::to_string(k)));
+                tapEach(germs);
                 return 0;
+            }
             case StepKind::Parts:
-                placeParts(st);
+                placeParts(p);
                 return 0;
             default:
-                ADD_FAILURE() << "no play for " << st.name;
+                ADD_FAILURE() << "the finger cannot play a step of kind " << int(p.kind);
                 return 0;
         }
     }
 
-    /// The parts of `st` into its zone, each time the last one showing: not
-    /// the row's order.
-    void placeParts(const ToolStep& st) {
-        for (size_t placed = 0; placed < st.parts.size(); ++placed) {
+    /// The `count` parts of a parts step into its target, each time the last
+    /// one showing: not the order of their numbers.
+    void placeParts(const Play& p) {
+        for (int placed = 0; placed < p.count; ++placed) {
             engine::Node* next = nullptr;
-            for (const StepPart& p : st.parts)
-                if (p.part->isVisible()) next = p.part;
+            for (int k = 1; k <= p.count; ++k)
+                if (engine::Node* part = node(p.tool + std::to_string(k)); part->isVisible()) next = part;
             ASSERT_NE(next, nullptr) << "no part shows after " << placed;
-            dragOnto(game, next, st.target);
+            dragOnto(game, next, node(p.target));
         }
     }
 
@@ -172,12 +202,12 @@ protected:
     /// touch in between.
     void tapTheDevice(Step taps) {
         const double frame = game.frameInterval();
-        engine::Node* device = scene->bloodPressureDevice();
-        for (int tap = 0; tap < FractureChainScene::kDeviceTaps; ++tap) {
+        engine::Node* device = tool(taps);
+        for (int tap = 0; tap < kDeviceTaps; ++tap) {
             double at = game.time();
             tapCentre(game, device);
             EXPECT_FALSE(claims(game, scene, centreOf(device))) << "tap " << tap;
-            if (tap + 1 < FractureChainScene::kDeviceTaps) {
+            if (tap + 1 < kDeviceTaps) {
                 ASSERT_TRUE(game.advanceUntil([&] { return armed(taps); }, 3));
                 EXPECT_NEAR(game.time() - at, 2.23, 1.5 * frame) << "tap " << tap;
             }
@@ -226,10 +256,10 @@ protected:
     /// table's tokens replaced by `tokens` and the cry loop's `cry` left out.
     void expectStepSounds(std::span<const StepSounds<Step>> table, const std::vector<size_t>& armedAt,
                           const std::map<std::string, std::string>& tokens, const std::string& cry) {
-        ASSERT_EQ(table.size(), std::size(Scene::kChain));
+        ASSERT_EQ(table.size(), chain().size());
         ASSERT_EQ(armedAt.size(), table.size() + 1);
         for (size_t i = 0; i < table.size(); ++i) {
-            ASSERT_EQ(table[i].step, Scene::kChain[i]) << "the table follows the chain";
+            ASSERT_EQ(table[i].step, chain()[i]) << "the table follows the chain";
             SCOPED_TRACE(step(table[i].step).name);
             std::vector<std::string> want;
             for (const std::string& w : table[i].sounds) {
@@ -242,7 +272,7 @@ protected:
 
     /// Every step before `s` in the chain, in order.
     void playUpTo(Step s) {
-        for (Step k : Scene::kChain) {
+        for (Step k : chain()) {
             if (k == s) return;
             waitFor(k);
             play(k);
@@ -250,17 +280,17 @@ protected:
     }
 
     /// The end of a played chain: the next button grows in and keeps
-    /// pulsing, the patient plays "ani1" and cries every 4.0 s on, nothing is
-    /// armed; the next button then leads to `playing` with one interstitial,
-    /// and every name looked up and every sound played shipped.
-    void expectTheEndThenNext(int area, const char* playing, const engine::LayoutAudit& audit) {
+    /// pulsing, the patient plays "ani1" and plays `cry` every 4.0 s on,
+    /// nothing is armed; the next button then leads to `playing` with one
+    /// interstitial, and every name looked up and every sound played shipped.
+    void expectTheEndThenNext(const std::string& cry, const char* playing, const engine::LayoutAudit& audit) {
         engine::Sprite* next = scene->nextButton();
         ASSERT_TRUE(game.advanceUntil([&] { return next->getScale() >= 1.0f; }, 10)) << "the next button never grew";
         game.advance(1.5);
         EXPECT_EQ(scene->patientTimeline()->getCurrentAnimation(), "ani1");
         size_t endMark = audioMark();
         game.advance(8.2);
-        EXPECT_EQ(plays(soundOf(patientSounds(area).cry, scene->handOver()), endMark), 2);
+        EXPECT_EQ(plays(cry, endMark), 2);
         EXPECT_TRUE(armedSteps().empty());
         EXPECT_GT(next->getNumberOfRunningActions(), 0u);
 
@@ -269,4 +299,6 @@ protected:
         EXPECT_EQ(interstitials(game), 1);
         expectEverythingShips(game, audit);
     }
+
+    int staged = 0;
 };

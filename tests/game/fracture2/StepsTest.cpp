@@ -172,7 +172,7 @@ TEST_F(Fracture2Steps, TheReleasedPickerGoesHomeAndKeepsItsSplinter) {
     // Picked again it goes on to the basket.
     game.advance(0.6);
     game.press(centre(tool(S::Picker)));
-    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Frac2::kBasketHint);
+    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Vec2(529, 29));
     game.move(centre(node("basket")));
     EXPECT_FALSE(scene->isCarrying());
     game.release(centre(node("basket")));
@@ -198,7 +198,7 @@ TEST_F(Fracture2Steps, APickerLetGoDuringAPullShowsNoHintAtHome) {
 
     game.advance(0.4);
     game.press(centre(tool(S::Picker)));
-    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Frac2::kBasketHint);
+    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Vec2(529, 29));
     game.move(centre(node("basket")));
     game.release(centre(node("basket")));
     ASSERT_TRUE(untilArmed(S::Picker, 3));

@@ -66,13 +66,8 @@ protected:
             default: ADD_FAILURE() << "no play for step " << int(s); return {StepKind::Drop, "", ""};
         }
     }
-    /// A node of the layout by name or by "parent/name".
-    engine::Node* at(const std::string& path) const {
-        size_t cut = path.find('/');
-        return cut == std::string::npos ? node(path) : node(path.substr(0, cut), path.substr(cut + 1));
-    }
-    engine::Node* tool(Step s) const { return at(playOf(s).tool); }
-    engine::Node* target(Step s) const { return at(playOf(s).target); }
+    engine::Node* tool(Step s) const { return node(playOf(s).tool); }
+    engine::Node* target(Step s) const { return node(playOf(s).target); }
 
     /// The finger's part of step `s` once it is armed. Returns the move events
     /// a rub took (0 for other steps).
@@ -97,13 +92,13 @@ protected:
                 return 0;
             case StepKind::TapCounter: {
                 std::vector<engine::Node*> germs;
-                for (int k = 1; k <= 4; ++k) germs.push_back(at(p.tool + std::to_string(k)));
+                for (int k = 1; k <= 4; ++k) germs.push_back(node(p.tool + std::to_string(k)));
                 tapEach(germs);
                 return 0;
             }
             case StepKind::Parts:
                 // Any order: not the row's.
-                for (int k : {3, 1, 5, 2, 4}) dragInto(at(p.tool + std::to_string(k)), target(s));
+                for (int k : {3, 1, 5, 2, 4}) dragInto(node(p.tool + std::to_string(k)), target(s));
                 return 0;
             case StepKind::Choice:
                 dragInto(tool(s), target(s));
