@@ -31,8 +31,9 @@
 // Events (see EventLog): "launch", "scene" (class of the new running scene),
 // "sound" and "music" (each audio request), "java" (each Java call),
 // "java-missing" (failed lookups), "set" (each setting written, from any
-// thread), "url", "http", "capture", "log" (engine and game log lines),
-// "background", "foreground", "exit", "frame" (periodic frame files).
+// thread), "url", "http", "capture", "photo" (each photo the game saved or
+// failed to save), "log" (engine and game log lines), "background",
+// "foreground", "exit", "frame" (periodic frame files).
 //
 // One host at a time per process: the engine's log goes to the newest host's
 // event log (an older one still alive hears no more log lines).

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "TestSceneHarness.h"
+#include "engine/platform/PhotoAlbum.h"
 #include "engine/scene/Node.h"
 #include "hosts/headless/SceneQuery.h"
 
@@ -172,4 +173,24 @@ TEST_F(TestSceneTest, WithoutKeptRecordsTheBackEndLogsStayEmptyAndTheEventsStill
     EXPECT_EQ(game->events().events("java-missing").size(), 1u);
     EXPECT_EQ(game->soundsHeard().count("sounds/tap.mp3"), 1u);
     EXPECT_FALSE(game->events().events("sound").empty());
+}
+
+// The photo album's reports reach the event stream: the file of a photo
+// kept, the reason of a save that kept nothing, each with its log line.
+TEST_F(TestSceneTest, EachPhotoSaveIsAnEvent) {
+    engine::reportPhotoSaved(game->dataDir() + "photos/photo_1.png");
+    engine::reportPhotoNotSaved("the album is full");
+    auto photos = game->events().events("photo");
+    ASSERT_EQ(photos.size(), 2u);
+    EXPECT_EQ(photos[0].toLine().find("\"ok\":true") != std::string::npos, true) << photos[0].toLine();
+    EXPECT_EQ(photos[0].text("file"), game->dataDir() + "photos/photo_1.png");
+    EXPECT_FALSE(photos[0].has("error"));
+    EXPECT_NE(photos[1].toLine().find("\"ok\":false"), std::string::npos) << photos[1].toLine();
+    EXPECT_FALSE(photos[1].has("file"));
+    EXPECT_EQ(photos[1].text("error"), "the album is full");
+    std::vector<std::string> lines;
+    for (const auto& e : game->events().events("log"))
+        if (e.text("line").find("photo") != std::string::npos) lines.push_back(e.text("level") + " " + e.text("line"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"info photo saved: '" + game->dataDir() + "photos/photo_1.png'",
+                                               "error photo not saved: the album is full"}));
 }
