@@ -223,9 +223,7 @@ bool ScriptRunner::execute(const Command& cmd) {
         return true;
     }
     case Op::ExpectGate: {
-        engine::UserStore& store = host_.store();
-        bool open = !store.hasKey(kGateKey) || store.getBoolForKey(kGateKey);
-        std::string actual = open ? "open" : "closed";
+        std::string actual = host_.gateOpen() ? "open" : "closed";
         if (actual != w[0]) fail(cmd, w[0], actual);
         return true;
     }

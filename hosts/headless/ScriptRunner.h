@@ -36,9 +36,6 @@ public:
     static constexpr double kDefaultRubRadius = 4;
     /// How far `expect node ... at` lets the centre be off on each axis.
     static constexpr double kDefaultAtTolerance = 1;
-    /// The stored bool `expect gate` reads: the scene's touch gate, open when
-    /// absent.
-    static constexpr const char* kGateKey = "touchState";
 
 private:
     // False when the command was a script error (the run stops).
