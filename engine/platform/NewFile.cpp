@@ -59,23 +59,25 @@ bool takeName(const std::string& temp, const std::string& path) {
 }  // namespace
 
 std::string writeNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                         const std::vector<uint8_t>& data) {
+                         const std::vector<uint8_t>& data, std::string* why) {
+    auto failed = [why](const std::string& reason) {
+        logLine(LogPriority::Error, kTag, reason);
+        if (why) *why = reason;
+        return std::string();
+    };
     std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        logf(LogPriority::Error, kTag, "folder '%s' cannot be made: %s", dir.c_str(),
-             ec ? ec.message().c_str() : "not a folder");
-        return "";
-    }
+    if (ec || !std::filesystem::is_directory(dir))
+        return failed("folder '" + dir + "' cannot be made: " + (ec ? ec.message() : "not a folder"));
     const std::string prefix = "." + stem + extension + ".part-";
     removeLeftovers(dir, prefix);
 
     std::string temp = dir + prefix + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        logf(LogPriority::Error, kTag, "file '%s' cannot be made: %s", temp.c_str(), std::strerror(errno));
-        return "";
+        int err = errno;
+        return failed("file '" + temp + "' cannot be made: " + std::strerror(err));
     }
     ::flock(fd, LOCK_EX | LOCK_NB);  // ours until it has its name
     std::string path;
@@ -86,8 +88,7 @@ std::string writeNewFile(const std::string& folder, const std::string& stem, con
         if (n > kMaxNumber) {
             ::unlink(temp.c_str());
             ::close(fd);
-            logf(LogPriority::Error, kTag, "folder '%s' has no free name for '%s'", dir.c_str(), stem.c_str());
-            return "";
+            return failed("folder '" + dir + "' has no free name for '" + stem + "'");
         }
         std::string name = dir + stem + "_" + std::to_string(n) + extension;
         if (takeName(temp, name)) path = name;
@@ -96,8 +97,7 @@ std::string writeNewFile(const std::string& folder, const std::string& stem, con
     if (!ok) {
         ::unlink(temp.c_str());
         ::close(fd);
-        logf(LogPriority::Error, kTag, "file '%s' could not be written: %s", temp.c_str(), writeFailure(err));
-        return "";
+        return failed("file '" + temp + "' could not be written: " + writeFailure(err));
     }
     ::close(fd);  // written and synced: a late close error loses nothing
     return path;

@@ -18,8 +18,9 @@ namespace engine {
 /// (a writer that was killed) are removed first.
 ///
 /// The result is the path of the new file; on any failure the temporary file
-/// is removed, one line is logged and the result is "".
+/// is removed, one line is logged (its text also goes to `why` when given) and
+/// the result is "".
 std::string writeNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                         const std::vector<uint8_t>& data);
+                         const std::vector<uint8_t>& data, std::string* why = nullptr);
 
 }  // namespace engine

@@ -352,6 +352,8 @@ engine::Vec2 HeadlessHost::toView(engine::Vec2 design) const {
 
 void HeadlessHost::sendTouch(int phase, engine::Vec2 design) {
     if (!context_ || exitRequested_) return;
+    // Read before the frame that delivers the press: that is when the scene reads it.
+    bool refused = phase == kBegan && !gateOpen();
     auto& input = context_->service<engine::EventDispatcher>();
     engine::Vec2 p = toView(design);
     switch (phase) {
@@ -363,6 +365,11 @@ void HeadlessHost::sendTouch(int phase, engine::Vec2 design) {
     if (phase != kMoved) fingerDown_ = phase == kBegan;
     finger_ = design;
     tick();
+    if (refused)
+        log_.record(Event("refused")
+                        .set("x", static_cast<double>(design.x))
+                        .set("y", static_cast<double>(design.y))
+                        .set("why", "touch gate closed"));
 }
 
 void HeadlessHost::press(engine::Vec2 p) { sendTouch(kBegan, p); }
@@ -411,6 +418,8 @@ bool HeadlessHost::releaseHeld() {
     release(finger_);
     return true;
 }
+
+bool HeadlessHost::gateOpen() const { return !context_ || store().getBoolForKey(kGateKey, true); }
 
 bool HeadlessHost::tapNode(const std::string& path) {
     engine::Node* node = findNode(path);

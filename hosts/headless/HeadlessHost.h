@@ -31,8 +31,10 @@
 // Events (see EventLog): "launch", "scene" (class of the new running scene),
 // "sound" and "music" (each audio request), "java" (each Java call),
 // "java-missing" (failed lookups), "set" (each setting written, from any
-// thread), "url", "http", "capture", "log" (engine and game log lines),
-// "background", "foreground", "exit", "frame" (periodic frame files).
+// thread), "url", "http", "capture", "photo" (each photo the game saved or
+// failed to save), "refused" (a press while the touch gate is closed), "log"
+// (engine and game log lines), "background", "foreground", "exit", "frame"
+// (periodic frame files). hosts/headless/SCRIPTS.md lists their fields.
 //
 // One host at a time per process: the engine's log goes to the newest host's
 // event log (an older one still alive hears no more log lines).
@@ -173,6 +175,12 @@ public:
     bool releaseHeld();
     /// Moves a frame's events take for `seconds` (at least one).
     long framesFor(double seconds) const;
+    /// The scene's touch gate as the game reads it: the stored bool kGateKey,
+    /// open when absent or not a number, and when the app is not running. A press (of a tap, a drag...) made while
+    /// it is closed is refused by the scenes, and the host records a
+    /// "refused" event for it after the frame that delivered it.
+    bool gateOpen() const;
+    static constexpr const char* kGateKey = "touchState";
     /// The centre of the node found by `path` (see findNode); false and nothing
     /// sent when there is none.
     bool tapNode(const std::string& path);

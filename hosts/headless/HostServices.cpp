@@ -8,6 +8,7 @@
 #include "engine/platform/ExitRequest.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/InProcessJavaSide.h"
+#include "engine/platform/PhotoAlbum.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Director.h"
@@ -45,6 +46,13 @@ void reportLaunchRequests(engine::Context& c, EventLog& log, std::function<void(
     c.service<engine::ExitRequest>().setObserver([&log, onExit = std::move(onExit)] {
         if (onExit) onExit();
         log.record(Event("exit"));
+    });
+    c.service<engine::PhotoAlbum>().setObserver([&log](const engine::PhotoSave& save) {
+        Event e("photo");
+        if (save.ok) e.set("file", save.file);
+        e.set("ok", save.ok);
+        if (!save.ok) e.set("error", save.error);
+        log.record(std::move(e));
     });
     c.service<engine::ScreenCapture>();
     c.director().setSceneChangedHook(

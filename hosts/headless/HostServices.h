@@ -51,7 +51,8 @@ LaunchServices installLaunchServices(engine::Context& c, LaunchSetup setup);
 /// Reports the game's requests in `log`: a URL to open is a "url" event (after
 /// `onUrl`, when given), the game ending the app an "exit" event (after
 /// `onExit`), each new running scene a "scene" event with the class of its
-/// game layer. Makes the screen-capture service. `log` must outlive the
+/// game layer, each photo saved or not saved a "photo" event ("file" and "ok"
+/// true, or "ok" false and "error"). Makes the screen-capture service. `log` must outlive the
 /// context (endLaunch() removes the scene hook earlier).
 void reportLaunchRequests(engine::Context& c, EventLog& log, std::function<void()> onExit,
                           std::function<void(const std::string& url)> onUrl = nullptr);

@@ -44,7 +44,6 @@ extern "C" const char* __ubsan_default_options() { return "abort_on_error=1:prin
 namespace headless {
 namespace {
 
-constexpr const char* kTouchGate = "touchState";
 constexpr double kSettleSeconds = 3;     // a scene's node count is taken this long after it starts
 constexpr double kSampleSeconds = 5;     // nodes and memory are sampled this often
 constexpr double kBaselineSeconds = 20;  // memory is measured against this moment of the run
@@ -299,8 +298,8 @@ bool Monkey::check() {
     std::snprintf(seconds, sizeof seconds, "%.0f s", options_.stuckSeconds);
     engine::Scene* scene = host_.runningScene();
     const bool changing = host_.context().director().isInTransition();
-    if (held(gateClosedSince_, !host_.store().getBoolForKey(kTouchGate, true)))
-        return fail(std::string("the touch gate (\"") + kTouchGate + "\") stayed closed for " + seconds);
+    if (held(gateClosedSince_, !host_.gateOpen()))
+        return fail(std::string("the touch gate (\"") + HeadlessHost::kGateKey + "\") stayed closed for " + seconds);
     if (held(busySince_, !changing && busy(sceneLayer(scene))))
         return fail(std::string("the scene stayed busy for ") + seconds);
     if (held(noListenerSince_, !changing && scene && !hasTouchListener(host_.context(), scene)))

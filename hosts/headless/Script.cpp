@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -60,6 +61,9 @@ constexpr Verb kVerbs[] = {
     {"expect sound", Op::ExpectSound, "w"},
     {"expect no sound", Op::ExpectNoSound, "w"},
     {"expect gate", Op::ExpectGate, "w"},
+    {"until gate", Op::UntilGate, "w?s"},
+    {"until node", Op::UntilNode, "ww?s"},
+    {"expect file", Op::ExpectFile, "w"},
 };
 
 struct NodeCheckName {
@@ -251,6 +255,19 @@ std::string checkNodeExpectation(Command& cmd) {
     return {};
 }
 
+// A path relative to the settings' folder that stays inside it: not absolute,
+// no ".." step.
+std::string checkInsideFolder(const std::string& path) {
+    if (path[0] == '/') return quotedWord(path) + " is absolute: give it relative to the settings' folder";
+    for (size_t start = 0; start <= path.size();) {
+        size_t slash = std::min(path.find('/', start), path.size());
+        if (path.compare(start, slash - start, "..") == 0)
+            return quotedWord(path) + " leaves the settings' folder ('..')";
+        start = slash + 1;
+    }
+    return {};
+}
+
 // Checks that depend on the verb: closed word sets and formats.
 std::string checkWords(Command& cmd) {
     switch (cmd.op) {
@@ -284,8 +301,13 @@ std::string checkWords(Command& cmd) {
         return {};
     case Op::ExpectNode: return checkNodeExpectation(cmd);
     case Op::ExpectGate:
+    case Op::UntilGate:
         if (cmd.words[0] == "open" || cmd.words[0] == "closed") return {};
         return "expected open or closed, got " + quotedWord(cmd.words[0]);
+    case Op::UntilNode:
+        if (cmd.words[1] == "visible" || cmd.words[1] == "hidden") return {};
+        return "expected visible or hidden, got " + quotedWord(cmd.words[1]);
+    case Op::ExpectFile: return checkInsideFolder(cmd.words[0]);
     default:
         return {};
     }

@@ -53,7 +53,15 @@
 //                               '/' it also matches the last part of that name
 //   expect gate open|closed     the scene's touch gate (the stored bool
 //                               "touchState", open when absent)
+//   expect file PATH            PATH, relative to the settings' folder, is a
+//                               file; a .png one decodes whole. A PATH that is
+//                               absolute or has a ".." step does not parse
 //   until scene CLASS [TIMEOUT] advance until CLASS runs (default 30 s)
+//   until gate open|closed [TIMEOUT]
+//   until node PATH visible|hidden [TIMEOUT]
+//                               advance until the gate / the node is so (a
+//                               node that does not exist counts as hidden);
+//                               a timeout is a failed expectation
 //   dump                        the running scene's node tree as one event
 #include <istream>
 #include <string>
@@ -66,6 +74,7 @@ enum class Op {
     Message, Java, JavaMissing, JavaSet, Http, Random, Date, Background, Foreground,
     Relaunch, Capture, ExpectScene, ExpectSetting, ExpectNode, UntilScene, Dump,
     PressNode, MoveNode, Rub, ReleaseHere, ExpectSound, ExpectNoSound, ExpectGate,
+    UntilGate, UntilNode, ExpectFile,
 };
 
 /// What `expect node` looks at: words[1] of the command.

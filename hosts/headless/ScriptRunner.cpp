@@ -1,9 +1,14 @@
 #include "hosts/headless/ScriptRunner.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <set>
+#include <system_error>
 
+#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -12,6 +17,7 @@
 namespace headless {
 
 using engine::Vec2;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,6 +56,27 @@ bool heard(const std::set<std::string>& played, const std::string& file) {
         if (slash != std::string::npos && p.compare(slash + 1, std::string::npos, file) == 0) return true;
     }
     return false;
+}
+
+const char* shownWord(const engine::Node* node) { return node && isShown(*node) ? "visible" : "hidden"; }
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+
+// What keeps `path` from being what `expect file` wants: a regular file that,
+// named .png, decodes whole as a picture. "" when it is.
+std::string fileProblem(const std::string& path) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return "no file";
+    if (!fs::is_regular_file(status)) return fs::is_directory(status) ? "a folder" : "not a regular file";
+    engine::Image picture;
+    if (endsWithPng(path) && !engine::loadImage(path, picture)) return "a file that does not decode as a picture";
+    return {};
 }
 
 }  // namespace
@@ -112,6 +139,15 @@ bool ScriptRunner::execute(const Command& cmd) {
     soundChecked_ = soundChecked_ || soundLine;
     const auto& n = cmd.numbers;
     const auto& w = cmd.words;
+    // The until verbs: frames until `done` holds; a timeout is a failed
+    // expectation of `expected` that found what `found` says.
+    auto until = [&](const std::string& expected, const std::function<bool()>& done,
+                     const std::function<std::string()>& found) {
+        double timeout = n.empty() ? kDefaultUntilTimeout : n[0];
+        if (!host_.advanceUntil(done, timeout)) fail(cmd, expected, found());
+        return true;
+    };
+    auto gateWord = [&] { return std::string(host_.gateOpen() ? "open" : "closed"); };
     switch (cmd.op) {
     case Op::Wait: host_.advance(n[0]); return true;
     case Op::Tap: host_.tap(point(cmd, 0)); return true;
@@ -175,7 +211,7 @@ bool ScriptRunner::execute(const Command& cmd) {
         switch (cmd.check) {
         case NodeCheck::Visible:
         case NodeCheck::Hidden: {
-            std::string actual = isShown(*node) ? "visible" : "hidden";
+            std::string actual = shownWord(node);
             if (actual != w[1]) fail(cmd, w[1], actual);
             break;
         }
@@ -222,18 +258,23 @@ bool ScriptRunner::execute(const Command& cmd) {
         if (played != wanted) fail(cmd, wanted ? "played" : "not played", played ? "played" : "not played");
         return true;
     }
-    case Op::ExpectGate: {
-        engine::UserStore& store = host_.store();
-        bool open = !store.hasKey(kGateKey) || store.getBoolForKey(kGateKey);
-        std::string actual = open ? "open" : "closed";
-        if (actual != w[0]) fail(cmd, w[0], actual);
+    case Op::ExpectGate:
+        if (gateWord() != w[0]) fail(cmd, w[0], gateWord());
+        return true;
+    case Op::ExpectFile: {
+        std::string problem = fileProblem(host_.dataDir() + w[0]);
+        if (!problem.empty()) fail(cmd, endsWithPng(w[0]) ? "a file that decodes whole as a picture" : "a file", problem);
         return true;
     }
-    case Op::UntilScene: {
-        double timeout = n.empty() ? kDefaultUntilTimeout : n[0];
-        if (!host_.advanceUntil([&] { return host_.sceneClass() == w[0]; }, timeout))
-            fail(cmd, w[0], host_.sceneClass());
-        return true;
+    case Op::UntilScene:
+        return until(w[0], [&] { return host_.sceneClass() == w[0]; }, [&] { return host_.sceneClass(); });
+    case Op::UntilGate: return until(w[0], [&] { return gateWord() == w[0]; }, gateWord);
+    case Op::UntilNode: {
+        auto found = [&] {
+            engine::Node* node = host_.findNode(w[0]);
+            return std::string(shownWord(node)) + (node ? "" : " (no such node)");
+        };
+        return until(w[1], [&] { return shownWord(host_.findNode(w[0])) == w[1]; }, found);
     }
     case Op::Dump: {
         Event e("dump");

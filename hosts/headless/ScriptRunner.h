@@ -3,7 +3,8 @@
 //
 // A line that does not parse is a script error: every such line is reported
 // ("error" event with its line number) and nothing runs. While running, a
-// command that cannot be carried out (a node path that finds nothing; a
+// command that cannot be carried out (a node path that finds nothing, except
+// in `until node`, where a missing node counts as hidden; a
 // finger in the wrong state: move-node, rub or release-here with no finger
 // down, press-node with one down; a message without a message entry, a
 // capture that cannot be written) is a script error too and ends the run
@@ -30,15 +31,13 @@ public:
     int failures() const { return failures_; }
     int errors() const { return errors_; }
 
-    /// How long `until scene` waits without a TIMEOUT, seconds.
+    /// How long `until scene`, `until gate` and `until node` wait without a
+    /// TIMEOUT, seconds.
     static constexpr double kDefaultUntilTimeout = 30;
     /// How far `rub` strays from the finger's point without a RADIUS.
     static constexpr double kDefaultRubRadius = 4;
     /// How far `expect node ... at` lets the centre be off on each axis.
     static constexpr double kDefaultAtTolerance = 1;
-    /// The stored bool `expect gate` reads: the scene's touch gate, open when
-    /// absent.
-    static constexpr const char* kGateKey = "touchState";
 
 private:
     // False when the command was a script error (the run stops).

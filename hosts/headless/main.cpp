@@ -4,106 +4,49 @@
 // Exit status: 0 when the run went as scripted, 1 when an expectation failed,
 // a script line was bad or the app did not start, 2 for bad options.
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <string>
 
-#include "hosts/headless/CommandLine.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/Monkey.h"
+#include "hosts/headless/Options.h"
 #include "hosts/headless/ScriptRunner.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: clinic-headless [--script FILE|-] [--seconds N] [--store PATH] [--screen WxH]\n"
-    "                       [--frames DIR [--every SECONDS]] [--test-scene] [--log-stderr]\n"
-    "       clinic-headless --monkey SECONDS [--seed N] [options above but --script]\n";
-
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "clinic-headless: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "clinic-headless: %s\n%s(--help says what each option does)\n", problem.c_str(),
+                 headless::kUsage);
     return 2;
 }
 
-using headless::parseSeconds;
-
 // Events a command-line run keeps in memory (the latest).
 constexpr size_t kEventsKept = 256;
-using headless::parseSize;
-
-bool parseSeed(const char* text, uint64_t& out) {
-    char* end = nullptr;
-    out = std::strtoull(text, &end, 10);
-    return end && *end == '\0' && end != text && *text >= '0' && *text <= '9';
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    headless::HostOptions options;
-    options.output = stdout;
-    options.keepRecords = false;  // nothing reads them back: memory stays flat
-    std::string scriptPath;
-    double seconds = 0;
-    bool haveSeconds = false;
-    headless::MonkeyOptions monkey;
-    bool haveMonkey = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char*& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (arg == "--script") {
-            if (!value(v)) return usage("--script needs a file (or - for standard input)");
-            scriptPath = v;
-        } else if (arg == "--store") {
-            if (!value(v) || !*v) return usage("--store needs a path");
-            options.storePath = v;
-        } else if (arg == "--screen") {
-            if (!value(v) || !parseSize(v, options.screen)) return usage("--screen needs WxH, e.g. 960x640");
-        } else if (arg == "--frames") {
-            if (!value(v) || !*v) return usage("--frames needs a folder");
-            options.frameDir = v;
-        } else if (arg == "--every") {
-            if (!value(v) || !parseSeconds(v, options.frameEvery) || options.frameEvery <= 0)
-                return usage("--every needs a number of seconds above 0");
-        } else if (arg == "--seconds") {
-            if (!value(v) || !parseSeconds(v, seconds)) return usage("--seconds needs a number of seconds");
-            haveSeconds = true;
-        } else if (arg == "--monkey") {
-            if (!value(v) || !parseSeconds(v, monkey.seconds)) return usage("--monkey needs a number of seconds");
-            haveMonkey = true;
-        } else if (arg == "--seed") {
-            if (!value(v) || !parseSeed(v, monkey.seed)) return usage("--seed needs a whole number");
-        } else if (arg == "--test-scene") {
-            options.makeApp = headless::makeTestSceneApp;
-        } else if (arg == "--log-stderr") {
-            options.echoLog = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            return usage("unknown option '" + arg + "'");
-        }
+    headless::ParsedOptions parsed = headless::parseOptions({argv + 1, argv + argc});
+    if (!parsed.error.empty()) return usage(parsed.error);
+    if (parsed.help) {
+        std::fputs(headless::helpText().c_str(), stdout);
+        return 0;
     }
-
-    if (haveMonkey && (!scriptPath.empty() || haveSeconds)) return usage("--monkey plays alone: no --script or --seconds");
-    if (haveMonkey) options.output = nullptr;  // it prints its summary or its fault
+    headless::HostOptions options = parsed.host;
+    options.output = parsed.haveMonkey ? nullptr : stdout;  // the monkey prints its summary or its fault
+    options.keepRecords = false;  // nothing reads them back: memory stays flat
+    const std::string& scriptPath = parsed.scriptPath;
 
     headless::Script script;
     if (scriptPath == "-")
         script = headless::parseScript(std::cin);
     else if (!scriptPath.empty())
         script = headless::loadScript(scriptPath);
-    if (haveSeconds) {
+    if (parsed.haveSeconds) {
         headless::Command run;
         run.op = headless::Op::Wait;
-        run.numbers = {seconds};
-        run.source = "--seconds " + std::to_string(seconds);
+        run.numbers = {parsed.seconds};
+        run.source = "--seconds " + std::to_string(parsed.seconds);
         script.commands.push_back(run);
     }
 
@@ -118,7 +61,7 @@ int main(int argc, char** argv) {
         host.events().record(headless::Event("end").setInteger("status", 1));
         return 1;
     }
-    int status = haveMonkey ? headless::runMonkey(host, monkey) : runner.run(script);
+    int status = parsed.haveMonkey ? headless::runMonkey(host, parsed.monkey) : runner.run(script);
     host.shutdown();
     return status;
 }

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "TestSceneHarness.h"
+#include "engine/platform/PhotoAlbum.h"
 #include "engine/scene/Node.h"
 #include "hosts/headless/SceneQuery.h"
 
@@ -172,4 +173,54 @@ TEST_F(TestSceneTest, WithoutKeptRecordsTheBackEndLogsStayEmptyAndTheEventsStill
     EXPECT_EQ(game->events().events("java-missing").size(), 1u);
     EXPECT_EQ(game->soundsHeard().count("sounds/tap.mp3"), 1u);
     EXPECT_FALSE(game->events().events("sound").empty());
+}
+
+// A press while the touch gate is closed is made and reported as refused,
+// after the frame that delivered it; moves, releases and presses through an
+// open gate are not.
+TEST_F(TestSceneTest, APressThroughAClosedGateIsReportedRefused) {
+    EXPECT_EQ(run("tap 150 150\n"), 0);  // no gate stored: open
+    EXPECT_TRUE(game->events().events("refused").empty());
+    game->store().setBoolForKey(headless::HeadlessHost::kGateKey, false);
+    const double start = game->time();
+    EXPECT_EQ(run("tap 150 150\n"
+                  "press 450 350\n"
+                  "move 460 350\n"
+                  "release 460 350\n"
+                  "drag-node bg/hut_2 bg/hut_0 0.1\n"),
+              0);
+    auto refused = game->events().events("refused");
+    ASSERT_EQ(refused.size(), 3u);
+    const double points[3][2] = {{150, 150}, {450, 350}, {850, 550}};
+    for (size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(refused[i].number("x"), points[i][0]);
+        EXPECT_EQ(refused[i].number("y"), points[i][1]);
+        EXPECT_EQ(refused[i].text("why"), "touch gate closed");
+    }
+    EXPECT_NEAR(refused[0].time(), start + 1.0 / 30, 1e-4) << "the frame that delivered the press";
+
+    game->events().clear();
+    game->store().setBoolForKey(headless::HeadlessHost::kGateKey, true);
+    EXPECT_EQ(run("tap 150 150\n"), 0);
+    EXPECT_TRUE(game->events().events("refused").empty());
+}
+
+// The photo album's reports reach the event stream: the file of a photo
+// kept, the reason of a save that kept nothing, each with its log line.
+TEST_F(TestSceneTest, EachPhotoSaveIsAnEvent) {
+    engine::reportPhotoSaved(game->dataDir() + "photos/photo_1.png");
+    engine::reportPhotoNotSaved("the album is full");
+    auto photos = game->events().events("photo");
+    ASSERT_EQ(photos.size(), 2u);
+    EXPECT_EQ(photos[0].toLine().find("\"ok\":true") != std::string::npos, true) << photos[0].toLine();
+    EXPECT_EQ(photos[0].text("file"), game->dataDir() + "photos/photo_1.png");
+    EXPECT_FALSE(photos[0].has("error"));
+    EXPECT_NE(photos[1].toLine().find("\"ok\":false"), std::string::npos) << photos[1].toLine();
+    EXPECT_FALSE(photos[1].has("file"));
+    EXPECT_EQ(photos[1].text("error"), "the album is full");
+    std::vector<std::string> lines;
+    for (const auto& e : game->events().events("log"))
+        if (e.text("line").find("photo") != std::string::npos) lines.push_back(e.text("level") + " " + e.text("line"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"info photo saved: '" + game->dataDir() + "photos/photo_1.png'",
+                                               "error photo not saved: the album is full"}));
 }

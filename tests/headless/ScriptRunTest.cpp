@@ -1,7 +1,13 @@
 #include "TestSceneHarness.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/base/Context.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/storage/UserStore.h"
 
 TEST_F(TestSceneTest, ABadLineStopsTheScriptBeforeAnythingRuns) {
     EXPECT_EQ(run("tap-node bg/hut_0\n"
@@ -169,4 +175,74 @@ TEST_F(TestSceneTest, DumpWritesTheSceneTree) {
     std::string line = dumps[0].toLine();
     for (const char* part : {"\"class\":\"HostTestScene\"", "\"name\":\"hut_2\"", "\"name\":\"door\",\"class\":\"TestBox\""})
         EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+}
+
+// The until verbs check before each frame: one that holds runs no frame, one
+// that comes true stops on the frame that made it so, and one whose time runs
+// out fails with what it found. A node that does not exist counts as hidden.
+TEST_F(TestSceneTest, UntilGateAndUntilNodeStopOnTheFrameTheyHoldOrFailAtTheirTimeout) {
+    struct Row {
+        const char* line;
+        double seconds;      // how long the line plays
+        const char* actual;  // "" : it holds
+    };
+    const Row rows[] = {
+        {"until gate closed", 0, ""},
+        {"until gate open 2", 0.5, ""},
+        {"until gate open 0.2", 0.2, "closed"},
+        {"until node bg/door hidden", 0, ""},
+        {"until node bg/door visible 2", 0.5, ""},
+        {"until node bg/door visible 0.3", 0.3, "hidden"},
+        {"until node bg/hut_0 hidden 0.1", 0.1, "visible"},
+        {"until node bg/nowhere hidden", 0, ""},
+        {"until node bg/nowhere visible 0.1", 0.1, "hidden (no such node)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        start();
+        // The gate is closed until half a second from now, when the door shows too.
+        game->store().setBoolForKey(headless::HeadlessHost::kGateKey, false);
+        engine::Node* door = game->node("bg/door");
+        game->node("bg")->scheduleOnce(
+            [this, door](float) {
+                game->store().setBoolForKey(headless::HeadlessHost::kGateKey, true);
+                door->setVisible(true);
+            },
+            0.5f, "opens");
+        double from = game->time();
+        EXPECT_EQ(foundBy(r.line), r.actual);
+        EXPECT_NEAR(game->time() - from, r.seconds, 1.0 / 30 + 1e-6);
+    }
+}
+
+// expect file looks in the settings' folder: a file there holds, and one
+// named .png holds only when it decodes whole.
+TEST_F(TestSceneTest, ExpectFileWantsAFileAndAWholePicture) {
+    const std::string dir = game->dataDir();
+    ASSERT_TRUE(game->capture(dir + "shot.png"));
+    std::ifstream in(dir + "shot.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 100u);
+    std::ofstream(dir + "half.png", std::ios::binary) << png.substr(0, png.size() / 2);
+    std::ofstream(dir + "notes.txt") << "not a picture";
+    std::ofstream(dir + "notes.PNG") << "not a picture";
+    std::filesystem::create_directories(dir + "album/inner.png");
+    struct Row {
+        const char* path;
+        const char* actual;  // "" : it holds
+    };
+    const Row rows[] = {
+        {"shot.png", ""},
+        {"UserStore.sqlite", ""},  // the settings file itself
+        {"notes.txt", ""},
+        {"./shot.png", ""},
+        {"half.png", "a file that does not decode as a picture"},
+        {"notes.PNG", "a file that does not decode as a picture"},
+        {"album/inner.png", "a folder"},
+        {"missing.png", "no file"},
+        {"album/missing.txt", "no file"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(foundBy(std::string("expect file ") + r.path), r.actual);
+    }
 }

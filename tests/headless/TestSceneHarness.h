@@ -30,6 +30,17 @@ protected:
         headless::ScriptRunner runner(*game);
         return runner.run(headless::parseScript(text));
     }
+    /// Runs the one expectation `line` as a script: "" when it held, else
+    /// what its "fail" event found (the exit status must agree).
+    std::string foundBy(const std::string& line) {
+        size_t before = game->events().events("fail").size();
+        int status = run(line + "\n");
+        auto fails = game->events().events("fail");
+        std::string found = fails.size() > before ? fails.back().text("actual") : "";
+        EXPECT_EQ(fails.size() - before, found.empty() ? 0u : 1u) << line;
+        EXPECT_EQ(status, found.empty() ? 0 : 1) << line;
+        return found;
+    }
     /// The "line" of every event of `kind`, in order.
     std::vector<int> linesOf(const std::string& kind) const {
         std::vector<int> lines;

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "core/GameLog.h"
-#include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NewFile.h"
+#include "engine/platform/PhotoAlbum.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
@@ -364,11 +364,14 @@ std::string DressUpScene::keepPhoto() {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) bytes.clear();
     if (!isPng(bytes)) {
-        engine::logf(engine::LogPriority::Error, kGameLogTag, "photo not saved: '%s' is missing or not a picture",
-                     source.c_str());
+        engine::reportPhotoNotSaved("'" + source + "' is missing or not a picture");
         return "";
     }
-    std::string kept = engine::writeNewFile(writable + kAlbumFolder, "photo", ".png", bytes);
-    if (kept.empty()) engine::logf(engine::LogPriority::Error, kGameLogTag, "photo not saved: the album could not take it");
+    std::string why;
+    std::string kept = engine::writeNewFile(writable + kAlbumFolder, "photo", ".png", bytes, &why);
+    if (kept.empty())
+        engine::reportPhotoNotSaved(why);
+    else
+        engine::reportPhotoSaved(kept);
     return kept;
 }

@@ -170,7 +170,8 @@ public:
     void gridFunOut();
     /// Keeps the capture file as a new file of the album (kAlbumFolder in the
     /// writable folder): the result is its path, "" when the capture file is
-    /// missing or not a PNG or the copy could not be written whole (logged).
+    /// missing or not a PNG or the copy could not be written whole; either way
+    /// reported to engine::PhotoAlbum.
     static std::string keepPhoto();
 
 protected:

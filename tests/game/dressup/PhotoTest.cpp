@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/base/Context.h"
+#include "engine/platform/PhotoAlbum.h"
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Menu.h"
@@ -26,6 +28,16 @@ protected:
         world.tick();
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->area().area, GetParam());
+        world.context.service<engine::PhotoAlbum>().setObserver(
+            [this](const engine::PhotoSave& save) { saves.push_back(save); });
+    }
+    /// What the photo album heard, in order.
+    std::vector<engine::PhotoSave> saves;
+    /// Whether a log line of at least `priority` holds `text`.
+    bool logged(engine::LogPriority priority, const std::string& text) const {
+        for (const engine::LogRecord& r : world.logRecords())
+            if (r.priority >= priority && r.line.find(text) != std::string::npos) return true;
+        return false;
     }
     std::string album() const { return world.writablePath() + "photos/"; }
     std::vector<std::string> albumFiles() const {
@@ -112,6 +124,11 @@ TEST_P(PhotoTest, SaveKeepsEachPhotoAsANewReadablePicture) {
         ASSERT_TRUE(engine::loadImage(scene->lastSavedPhoto(), kept));
         EXPECT_EQ(kept.width, 960);
         EXPECT_EQ(kept.height, 640);
+        // The album hears of each photo kept, with its file, and logs it.
+        ASSERT_EQ(saves.size(), size_t(n));
+        EXPECT_TRUE(saves.back().ok);
+        EXPECT_EQ(saves.back().file, album() + "photo_" + std::to_string(n) + ".png");
+        EXPECT_TRUE(logged(engine::LogPriority::Info, "photo saved: '" + saves.back().file + "'"));
         world.advance(1.0);
     }
     EXPECT_EQ(albumFiles(), (std::vector<std::string>{"photo_1.png", "photo_2.png"}));
@@ -133,6 +150,43 @@ TEST_P(PhotoTest, ASaveThatCannotBeWrittenPlaysNoSoundAndSaysSo) {
     EXPECT_TRUE(frameButtonsShown());
 }
 
+// A save that keeps nothing tells the album why, whether the album cannot
+// take the photo or the capture it copies is gone or damaged.
+TEST_P(PhotoTest, ASaveThatKeepsNothingTellsTheAlbumWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;  // after the photo is taken
+        std::string why;              // in the album's error
+    };
+    const std::string capture = world.writablePath() + "GalleryImageName.png";
+    const Case cases[] = {
+        {"album is a file", [&] { std::ofstream(world.writablePath() + "photos") << "not a folder"; },
+         "folder '" + album() + "' cannot be made"},
+        {"capture gone", [&] { fs::remove(capture); }, "'" + capture + "' is missing or not a picture"},
+        {"capture damaged", [&] { std::ofstream(capture) << "not a picture"; },
+         "'" + capture + "' is missing or not a picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(world.writablePath() + "photos");
+        takePhoto();
+        c.spoil();
+        world.clearLog();
+        saves.clear();
+        size_t from = mark();
+        tapNode(scene->saveButton());
+        EXPECT_TRUE(effectsSince(from).empty());
+        EXPECT_EQ(scene->lastSavedPhoto(), "");
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_FALSE(saves[0].ok);
+        EXPECT_EQ(saves[0].file, "");
+        EXPECT_NE(saves[0].error.find(c.why), std::string::npos) << saves[0].error;
+        EXPECT_TRUE(logged(engine::LogPriority::Error, "photo not saved: " + saves[0].error));
+        EXPECT_TRUE(albumFiles().empty());
+        world.advance(1.0);
+    }
+}
+
 // A save cut short half-way (the file size limit) keeps no part of the photo
 // under a final name; the next save, after what a killed save left in the
 // album, takes the first name and removes the leftover.
@@ -146,6 +200,8 @@ TEST_P(PhotoTest, ASaveCutShortKeepsNoPartialPhotoAndTheNextTakesTheFirstName) {
     EXPECT_TRUE(effectsSince(from).empty()) << "no save sound for a photo not kept";
     EXPECT_EQ(scene->lastSavedPhoto(), "");
     EXPECT_TRUE(albumFiles().empty());
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_NE(saves[0].error.find("could not be written"), std::string::npos) << saves[0].error;
     world.advance(1.0);
 
     std::ofstream(album() + ".photo.png.part-k1ll3d") << "the first bytes of a photo";
