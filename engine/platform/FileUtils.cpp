@@ -44,13 +44,24 @@ bool makeDirs(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool readAll(const std::string& path, std::string& out) {
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
+    out.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    char chunk[1 << 16];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        out.append(chunk, size_t(in.gcount()));
+        if (out.size() > maxBytes) break;
+    }
+    if (in.bad() || out.size() > maxBytes) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
-}  // namespace
 
 FileUtils::FileUtils() {
     if (const char* dir = std::getenv("CLINIC_ASSET_DIR")) setResourceRoot(dir);
@@ -99,7 +110,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) {
     std::string path = fullPathForFilename(name);
     std::string out;
     if (path.empty()) return out;
-    if (!readAll(path, out)) {
+    if (!readWholeFile(path, out)) {
         logf(LogPriority::Error, kTag, "file '%s' could not be read", path.c_str());
         out.clear();
     }

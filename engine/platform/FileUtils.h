@@ -71,6 +71,11 @@ private:
     std::set<std::string> reportedMissing_;
 };
 
+/// Reads the whole file at `path` (a full path) into `out`. False, with `out`
+/// empty, when it cannot be opened or read, or holds more than `maxBytes`
+/// (reading stops there, so a huge or endless file costs at most that much).
+bool readWholeFile(const std::string& path, std::string& out, uint64_t maxBytes = UINT64_MAX);
+
 /// The file `name` resolves to through the current context's FileUtils (""
 /// and one log line when missing). Without a current context, `name` itself.
 std::string resolveAssetPath(const std::string& name);

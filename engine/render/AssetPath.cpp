@@ -1,8 +1,5 @@
 #include "engine/render/AssetPath.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -21,14 +18,11 @@ bool readAssetText(const std::string& name, std::string& out, std::string& error
         error = "no such file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // An empty file is left for the parser to refuse.
+    if (!readWholeFile(path, out)) {
         error = "cannot be read";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();  // an empty file is left for the parser to refuse
-    out = ss.str();
     return true;
 }
 

@@ -64,8 +64,11 @@ void ScreenCapture::frameDrawn(const SoftwareRenderer& renderer) {
 Texture* ScreenCapture::loadCapture(const std::string& path) {
     Context* c = Context::current();
     if (!c) return nullptr;
-    PictureLimits limits = frameWidth_ > 0 ? PictureLimits::upTo(frameWidth_, frameHeight_) : PictureLimits();
-    return c->service<TextureCache>().addImage(path, limits);
+    return c->service<TextureCache>().addImage(path, captureLimits());
+}
+
+PictureLimits ScreenCapture::captureLimits() const {
+    return frameWidth_ > 0 ? PictureLimits::upTo(frameWidth_, frameHeight_) : PictureLimits();
 }
 
 void ScreenCapture::finish(Request request, bool ok) {

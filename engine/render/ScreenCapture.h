@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/PictureHeader.h"
+
 namespace engine {
 
 class SoftwareRenderer;
@@ -47,6 +49,9 @@ public:
     /// capture; before any capture, the outside limit holds. Null (and one
     /// log line) when it cannot be read.
     Texture* loadCapture(const std::string& path);
+    /// What a capture this service wrote may be: the size of the last frame
+    /// captured; before any capture, the limit for pictures from outside.
+    PictureLimits captureLimits() const;
 
     /// Makes the next capture fail (for tests); cleared once used.
     void setFailNext(bool fail) { failNext_ = fail; }

@@ -1,16 +1,16 @@
 #include "game/dressup/DressUpScene.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "core/GameLog.h"
+#include "engine/base/Context.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NewFile.h"
 #include "engine/platform/PhotoAlbum.h"
 #include "engine/platform/Random.h"
+#include "engine/render/PictureHeader.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
@@ -46,9 +46,19 @@ engine::Sprite* slotAlong(engine::Node* rig, const char* path, dressup::SlotStar
     return sprite;
 }
 
-bool isPng(const std::vector<uint8_t>& bytes) {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return bytes.size() > sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
+/// The capture at `path` when it is a whole PNG header within what the last
+/// capture may be; empty otherwise. The file is copied, not decoded.
+std::vector<uint8_t> capturedPng(const std::string& path) {
+    engine::PictureLimits limits = engine::Context::current()->service<engine::ScreenCapture>().captureLimits();
+    std::string bytes;
+    if (!engine::readWholeFile(path, bytes, limits.maxFileBytes)) return {};
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    engine::PictureHeader header;
+    std::string why;
+    if (!engine::checkPictureHeaderBytes(data, bytes.size(), bytes.size(), header, why, limits) ||
+        header.format != engine::PictureFormat::Png)
+        return {};
+    return std::vector<uint8_t>(data, data + bytes.size());
 }
 
 }  // namespace
@@ -360,10 +370,8 @@ void DressUpScene::close() {
 std::string DressUpScene::keepPhoto() {
     std::string writable = engine::FileUtils::getInstance()->getWritablePath();
     std::string source = writable + kCaptureFile;
-    std::ifstream in(source, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
-    if (!isPng(bytes)) {
+    std::vector<uint8_t> bytes = capturedPng(source);
+    if (bytes.empty()) {
         engine::reportPhotoNotSaved("'" + source + "' is missing or not a picture");
         return "";
     }
