@@ -106,9 +106,9 @@ bool savePng(const Image& image, const std::string& path, std::string* reason) {
     return writeWhole(png, path, why) || fail(why);
 }
 
-bool loadImage(const std::string& path, Image& out) {
+bool loadImage(const std::string& path, Image& out, const PictureLimits& limits) {
     out = Image();
-    SDL_Surface* s = PictureFile(path).decode();
+    SDL_Surface* s = PictureFile(path).decode(limits);
     if (!s) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/render/PictureHeader.h"
 
 namespace engine {
 
@@ -26,10 +27,10 @@ struct Image {
 /// file (a device, a folder) is at `path`; the reason also goes to `why`
 /// when given.
 bool savePng(const Image& image, const std::string& path, std::string* why = nullptr);
-/// Reads a picture file (PNG, JPEG or BMP, within the limit for any picture
-/// file; see PictureFile) into RGBA; false, and one log line naming the file,
-/// when it cannot be read, is refused or does not decode.
-bool loadImage(const std::string& path, Image& out);
+/// Reads a picture file (PNG, JPEG or BMP, within `limits`: by default the
+/// limit for any picture file; see PictureFile) into RGBA; false, and one log
+/// line naming the file, when it cannot be read, is refused or does not decode.
+bool loadImage(const std::string& path, Image& out, const PictureLimits& limits = PictureLimits());
 
 /// Compares two pictures of the same size channel by channel. Returns the
 /// number of pixels whose largest channel difference exceeds `tolerance`

@@ -1,5 +1,6 @@
 #include "hosts/headless/ScriptRunner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <set>
 #include <system_error>
 
+#include "engine/base/Context.h"
 #include "engine/render/Image.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -74,8 +77,15 @@ std::string fileProblem(const std::string& path) {
     fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) return "no file";
     if (!fs::is_regular_file(status)) return fs::is_directory(status) ? "a folder" : "not a regular file";
+    // Pictures in the settings' folder are the game's own captures and photos,
+    // as large as the screen, which may exceed the limit for outside pictures.
+    engine::PictureLimits limits;
+    engine::PictureLimits shot = engine::Context::current()->service<engine::ScreenCapture>().captureLimits();
+    limits.maxWidth = std::max(limits.maxWidth, shot.maxWidth);
+    limits.maxHeight = std::max(limits.maxHeight, shot.maxHeight);
+    limits.maxFileBytes = std::max(limits.maxFileBytes, shot.maxFileBytes);
     engine::Image picture;
-    if (endsWithPng(path) && !engine::loadImage(path, picture)) return "a file that does not decode as a picture";
+    if (endsWithPng(path) && !engine::loadImage(path, picture, limits)) return "a file that does not decode as a picture";
     return {};
 }
 
