@@ -1,10 +1,12 @@
 #pragma once
 // The base of the scenes whose game is one tool chain on the chosen patient
-// (the treatment scenes of areas 2 to 4): the chain and its hint hand, the
-// patient's rewards, the step records by number, the doctor and the three
+// (the treatment and fracture scenes of areas 2 to 4; those of fracture care
+// in areas 3 and 4 through FractureChainScene): the chain and its hint hand,
+// the patient's rewards, the step records by number, the doctor and the three
 // patients, and touch handlers that walk the scene's step orders. A scene
-// class derives from ToolChainSceneOf<Self, Area> and, in its build step,
-// binds the chain, builds the characters, adds its steps and sets its orders:
+// class derives from ToolChainSceneOf<Self, Area, Kind> (the kind defaults to
+// the treatment) and, in its build step, binds the chain, builds the
+// characters, adds its steps and sets its orders:
 //
 //     bool buildOwn() override {
 //         attachChain();

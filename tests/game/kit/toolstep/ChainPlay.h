@@ -1,8 +1,9 @@
 #pragma once
-// What the tests of the chain scenes (the test chain scene and the treatments
-// of areas 2 to 4) share: a host that draws nothing, looks at the sound log,
-// and a finger that plays a step the way a child does. Time moves only by the
-// harness's frames; every touch takes one frame.
+// What the tests of the chain scenes (the test chain scene, the treatment and
+// fracture scenes of areas 2 to 4) share: a host that draws nothing, looks at
+// the sound log, and a finger that plays a step the way a child does; the
+// eating and pet-bar tests use its host and sound looks too. Time moves only
+// by the harness's frames; every touch takes one frame.
 #include <string>
 #include <vector>
 
