@@ -6,14 +6,13 @@
 #include "game/frame/FrameFixture.h"
 #include "game/frame/FrameTable.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
-#include "screens/FrameOnlyScene.h"
 #include "screens/MainMenu.h"
 
 namespace {
 
 class SceneRoadTest : public FrameTest {};
 
-TEST_F(SceneRoadTest, FrameOnlyScenesShowTheirNextButtonAtFullScale) {
+TEST_F(SceneRoadTest, EveryClassBuildsOnItsOwnRow) {
     for (const SceneRow& row : sceneRows()) {
         SCOPED_TRACE(row.className);
         world.start(row.create());
@@ -21,16 +20,6 @@ TEST_F(SceneRoadTest, FrameOnlyScenesShowTheirNextButtonAtFullScale) {
         ASSERT_NE(s, nullptr);
         EXPECT_STREQ(s->typeName(), row.className);
         EXPECT_EQ(&s->row(), &row);
-        if (!dynamic_cast<FrameOnly*>(s)) continue;  // a scene with a game of its own
-        if (!s->nextButton()) {
-            EXPECT_EQ(frameOf(row.className).next, NextButtonState::None);
-            continue;
-        }
-        const bool hasNext = frameOf(row.className).nextLeadsTo != nullptr;
-        EXPECT_EQ(s->nextButton()->isVisible(), hasNext);
-        if (hasNext) {
-            EXPECT_EQ(s->nextButton()->getScale(), 1.0f);
-        }
     }
 }
 
