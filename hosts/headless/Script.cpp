@@ -127,7 +127,7 @@ private:
 
 // A word quoted in an error message; words are cut shorter than lines.
 constexpr size_t kMaxWordQuote = 40;
-std::string q(const std::string& word) { return "'" + quoted(word, kMaxWordQuote) + "'"; }
+std::string q(const std::string& word) { return std::string("'").append(quoted(word, kMaxWordQuote)).append("'"); }
 
 bool parseNumber(const std::string& w, double& out) {
     if (w.empty()) return false;
@@ -390,7 +390,7 @@ Script parseScript(const std::string& text) {
 }
 
 Script loadScript(const std::string& path) {
-    std::string name = "'" + quoted(path) + "'";
+    std::string name = std::string("'").append(quoted(path)).append("'");
     auto refused = [](const std::string& why) {
         Script script;
         script.errors.push_back({0, why, ""});
