@@ -211,7 +211,8 @@ TEST_P(KitchenFoods, GoToTheirPatient) {
 
 INSTANTIATE_TEST_SUITE_P(Foods, KitchenFoods,
                          ::testing::Values(KitchenFood{6, 4, 2}, KitchenFood{9, 3, 1}, KitchenFood{10, 7, 3},
-                                           KitchenFood{11, 7, 2}));
+                                           KitchenFood{11, 7, 2}),
+                         [](const auto& info) { return "food" + std::to_string(info.param.index); });
 
 TEST_F(KitchenTest, AReleasedFoodGoesBackToItsPlateSpot) {
     bring(7);

@@ -168,7 +168,8 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
     expectTheEndThenNext(3, "GamePlayScenePlaying3", audit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, Fracture3ChainTest, ::testing::ValuesIn(kPatientCases));
+INSTANTIATE_TEST_SUITE_P(Patients, Fracture3ChainTest, ::testing::ValuesIn(kPatientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fracture3Test, ReleasedToolsGoHomeAndKeepTheirStep) {
     stage(1);
