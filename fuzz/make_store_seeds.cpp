@@ -1,5 +1,8 @@
 // Writes store fuzz seeds into the folder given: settings files made by the
-// store itself, with every value type, with and without a live log.
+// store itself, with every value type, with and without a live log, and one
+// whose table takes the store's test write but refuses longer values.
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,6 +40,16 @@ int main(int argc, char** argv) {
         store.setIntegerForKey("adData", 90);
         save(true);
     }
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(db,
+                     "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value CHECK(length(value) < 6));"
+                     "INSERT INTO store VALUES ('adData', 'int', 150)",
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    save(false);
     std::printf("%d store seeds in %s\n", n, out.c_str());
     return 0;
 }

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "bridge/NDKHelper.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     engine::PictureHeader header;
     std::string why;
-    const bool fits = engine::checkPictureHeader(path, header, why);
+    const bool fits = engine::checkPictureHeaderBytes(data, size, size, header, why);
     engine::Texture* t = engine::Texture::createWithFile(path);
     if (t && !fits) fuzz::fuzzFail("a picture the header check refuses loaded", data, size);
     if (t && (t->getPixelsWide() != header.width || t->getPixelsHigh() != header.height))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
@@ -23,12 +24,12 @@ uint32_t seedFromName(const std::string& s) {
     return h ? h : 1;
 }
 
-bool color(json_t* obj, const char* key, Color4F& out, std::string& error) {
+bool color(json::Document& doc, json_t* obj, const char* key, Color4F& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
     float c[4];
-    if (!json_is_array(v) || json_array_size(v) != 4 || !json::numberAt(v, 0, c[0]) || !json::numberAt(v, 1, c[1]) ||
-        !json::numberAt(v, 2, c[2]) || !json::numberAt(v, 3, c[3])) {
+    if (!json_is_array(v) || json_array_size(v) != 4 || !doc.numberAt(v, 0, c[0]) || !doc.numberAt(v, 1, c[1]) ||
+        !doc.numberAt(v, 2, c[2]) || !doc.numberAt(v, 3, c[3])) {
         error = std::string("'") + key + "' is not [r, g, b, a] (0..1)";
         return false;
     }
@@ -43,6 +44,41 @@ double largestSize(const ParticleDesc& d) {
     return std::max(start, end);
 }
 
+// What all the particles of `d` at their largest cover, drawn unscaled.
+double fillOf(const ParticleDesc& d) {
+    double largest = largestSize(d);
+    return double(d.maxParticles) * largest * largest;
+}
+
+// What the systems on each stage hold together (a Context service), by the
+// root of the stage's tree.
+struct StageHolds {
+    struct Hold {
+        long long particles = 0;
+        double fill = 0;
+    };
+    std::unordered_map<const Node*, Hold> byStage;
+};
+
+StageHolds* stageHolds() {
+    Context* c = Context::current();
+    return c ? &c->service<StageHolds>() : nullptr;
+}
+
+const Node* rootOf(const Node* n) {
+    while (n->getParent()) n = n->getParent();
+    return n;
+}
+
+// How much a transform grows an area.
+double areaScale(const Affine& m) { return std::fabs(double(m.a) * double(m.d) - double(m.b) * double(m.c)); }
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0) {
+    char line[200];
+    std::snprintf(line, sizeof line, pattern, a, b, c);
+    return line;
+}
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
@@ -51,10 +87,10 @@ uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 bool parseParticleDesc(const std::string& text, const std::string& file, ParticleDesc& out, std::string& error) {
     out = ParticleDesc();
     out.seed = seedFromName(file);
-    const json::Owned owner(json::parse(text, error));
-    json_t* doc = owner.get();
-    if (!doc) return false;
-    if (!json_is_object(doc)) {
+    json::Document doc(text, error);
+    json_t* top = doc.root();
+    if (!top) return false;
+    if (!json_is_object(top)) {
         error = "the top level must be an object";
         return false;
     }
@@ -62,21 +98,21 @@ bool parseParticleDesc(const std::string& text, const std::string& file, Particl
     int seed = -1;
     ParticleDesc& d = out;
     std::string& e = error;
-    bool ok = json::integer(doc, "maxParticles", d.maxParticles, e) && json::number(doc, "emissionRate", d.emissionRate, e) &&
-              json::integer(doc, "burst", d.burst, e) && json::number(doc, "duration", d.duration, e) &&
-              json::number(doc, "life", d.life, e) && json::number(doc, "lifeVar", d.lifeVar, e) &&
-              json::number(doc, "speed", d.speed, e) && json::number(doc, "speedVar", d.speedVar, e) &&
-              json::number(doc, "angle", d.angle, e) && json::number(doc, "angleVar", d.angleVar, e) &&
-              json::vec2(doc, "gravity", d.gravity, e) && json::vec2(doc, "positionVar", d.positionVar, e) &&
-              json::number(doc, "startSize", d.startSize, e) && json::number(doc, "startSizeVar", d.startSizeVar, e) &&
-              json::number(doc, "endSize", d.endSize, e) && json::number(doc, "endSizeVar", d.endSizeVar, e) &&
-              json::number(doc, "startSpin", d.startSpin, e) && json::number(doc, "startSpinVar", d.startSpinVar, e) &&
-              json::number(doc, "endSpin", d.endSpin, e) && json::number(doc, "endSpinVar", d.endSpinVar, e) &&
-              color(doc, "startColor", d.startColor, e) && color(doc, "startColorVar", d.startColorVar, e) &&
-              color(doc, "endColor", d.endColor, e) && color(doc, "endColorVar", d.endColorVar, e) &&
-              json::string(doc, "positionType", type, e) && json::string(doc, "picture", d.picture, e) &&
-              json::integer(doc, "seed", seed, e);
-    if (!ok) return false;
+    bool ok = doc.integer(top, "maxParticles", d.maxParticles, e) && doc.number(top, "emissionRate", d.emissionRate, e) &&
+              doc.integer(top, "burst", d.burst, e) && doc.number(top, "duration", d.duration, e) &&
+              doc.number(top, "life", d.life, e) && doc.number(top, "lifeVar", d.lifeVar, e) &&
+              doc.number(top, "speed", d.speed, e) && doc.number(top, "speedVar", d.speedVar, e) &&
+              doc.number(top, "angle", d.angle, e) && doc.number(top, "angleVar", d.angleVar, e) &&
+              doc.vec2(top, "gravity", d.gravity, e) && doc.vec2(top, "positionVar", d.positionVar, e) &&
+              doc.number(top, "startSize", d.startSize, e) && doc.number(top, "startSizeVar", d.startSizeVar, e) &&
+              doc.number(top, "endSize", d.endSize, e) && doc.number(top, "endSizeVar", d.endSizeVar, e) &&
+              doc.number(top, "startSpin", d.startSpin, e) && doc.number(top, "startSpinVar", d.startSpinVar, e) &&
+              doc.number(top, "endSpin", d.endSpin, e) && doc.number(top, "endSpinVar", d.endSpinVar, e) &&
+              color(doc, top, "startColor", d.startColor, e) && color(doc, top, "startColorVar", d.startColorVar, e) &&
+              color(doc, top, "endColor", d.endColor, e) && color(doc, top, "endColorVar", d.endColorVar, e) &&
+              doc.string(top, "positionType", type, e) && doc.string(top, "picture", d.picture, e) &&
+              doc.integer(top, "seed", seed, e);
+    if (!doc.verdict(ok, error)) return false;
     if (type == "free") {
         d.positionType = ParticlePositionType::Free;
     } else if (type == "grouped") {
@@ -92,16 +128,13 @@ bool parseParticleDesc(const std::string& text, const std::string& file, Particl
     else if (!(d.duration >= 0) && d.duration != -1) error = "'duration' is neither -1 nor >= 0";
     else if (!(d.life > 0)) error = "'life' is not above 0";
     else if (d.emissionRate == 0 && d.burst == 0) error = "neither 'emissionRate' nor 'burst' emits anything";
-    else if (double largest = largestSize(d); double(d.maxParticles) * largest * largest > kMaxParticleFill) {
-        char line[160];
-        std::snprintf(line, sizeof line, "'maxParticles' %d of size up to %g would cover more than %g square units a frame",
-                      d.maxParticles, largest, kMaxParticleFill);
-        error = line;
-    }
+    else if (!(fillOf(d) <= kMaxParticleFill))
+        error = format("'maxParticles' %g of size up to %g would cover more than %g square units a frame",
+                       d.maxParticles, largestSize(d), kMaxParticleFill);
     return error.empty();
 }
 
-ParticleSystem* ParticleSystem::create(const std::string& file) {
+ParticleSystem* ParticleSystem::create(const std::string& file, const Admission& admit) {
     ParticleSystem* ps = makeAutoreleased<ParticleSystem>();
     if (!ps) return nullptr;
     ps->file_ = file;
@@ -111,6 +144,9 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
         logf(LogPriority::Error, "engine", "particle file '%s' cannot be loaded: %s", file.c_str(), error.c_str());
     } else if (!parseParticleDesc(text, file, desc, error)) {
         logf(LogPriority::Error, "engine", "particle file '%s' is damaged: %s", file.c_str(), error.c_str());
+    } else if (std::string why = admit ? admit(desc) : ""; !why.empty()) {
+        ps->desc_ = desc;
+        ps->refuse(why);
     } else {
         ps->initWithDesc(desc, file);
     }
@@ -125,7 +161,10 @@ ParticleSystem* ParticleSystem::createWithDesc(const ParticleDesc& desc) {
 
 bool ParticleSystem::init() { return Node::init(); }
 
+ParticleSystem::~ParticleSystem() { leaveStage(); }
+
 bool ParticleSystem::initWithDesc(const ParticleDesc& desc, const std::string& file) {
+    leaveStage();
     desc_ = desc;
     file_ = file;
     texture_ = nullptr;
@@ -133,8 +172,72 @@ bool ParticleSystem::initWithDesc(const ParticleDesc& desc, const std::string& f
         if (Context* c = Context::current()) texture_ = c->service<TextureCache>().addImage(desc_.picture);
     rng_.seed(desc_.seed);
     valid_ = true;
-    particles_.reserve(size_t(desc_.maxParticles));
+    if (isRunning() && !joinStage()) return false;
     resetSystem();
+    return true;
+}
+
+void ParticleSystem::refuse(const std::string& why) {
+    logf(LogPriority::Error, "engine", "particle file '%s' refused: %s", file_.c_str(), why.c_str());
+    leaveStage();
+    valid_ = false;
+    active_ = false;
+    std::vector<Particle>().swap(particles_);
+}
+
+bool ParticleSystem::joinStage() {
+    StageHolds* holds = valid_ && !stage_ ? stageHolds() : nullptr;
+    if (!holds) return valid_;
+    const Node* stage = rootOf(this);
+    StageHolds::Hold& hold = holds->byStage[stage];
+    if (hold.particles + desc_.maxParticles > kMaxSceneParticles) {
+        if (hold.particles == 0) holds->byStage.erase(stage);
+        refuse(format("its %g particles would take the systems of its scene past %g particles together",
+                      desc_.maxParticles, kMaxSceneParticles));
+        return false;
+    }
+    hold.particles += desc_.maxParticles;
+    stage_ = stage;
+    heldFill_ = 0;
+    bool free = desc_.positionType == ParticlePositionType::Free;
+    if (!fitsAt(free ? 1.0 : areaScale(getNodeToWorldTransform()))) return false;
+    particles_.reserve(size_t(desc_.maxParticles));
+    return true;
+}
+
+void ParticleSystem::leaveStage() {
+    if (!stage_) return;
+    if (StageHolds* holds = stageHolds()) {
+        auto it = holds->byStage.find(stage_);
+        if (it != holds->byStage.end()) {
+            it->second.particles -= desc_.maxParticles;
+            it->second.fill -= heldFill_;
+            if (it->second.particles <= 0) holds->byStage.erase(it);
+        }
+    }
+    stage_ = nullptr;
+    heldFill_ = 0;
+}
+
+bool ParticleSystem::fitsAt(double scale) {
+    double fill = fillOf(desc_) * scale;
+    if (fill <= heldFill_) return true;
+    if (!(fill <= kMaxParticleFill)) {
+        refuse(format("drawn at %g times its area, its particles would cover %g square units a frame, more than %g",
+                      scale, fill, kMaxParticleFill));
+        return false;
+    }
+    StageHolds* holds = stage_ ? stageHolds() : nullptr;
+    if (holds) {
+        StageHolds::Hold& hold = holds->byStage[stage_];
+        if (!(hold.fill - heldFill_ + fill <= kMaxSceneParticleFill)) {
+            refuse(format("drawn, it would take the systems of its scene past %g square units a frame together",
+                          kMaxSceneParticleFill));
+            return false;
+        }
+        hold.fill += fill - heldFill_;
+    }
+    heldFill_ = fill;
     return true;
 }
 
@@ -224,11 +327,18 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::onEnter() {
     Node::onEnter();
     if (!isScheduled(kScheduleKey)) schedule([this](float dt) { update(dt); }, kScheduleKey);
+    joinStage();
+}
+
+void ParticleSystem::onExit() {
+    leaveStage();
+    Node::onExit();
 }
 
 void ParticleSystem::draw(Renderer& renderer, const Affine& world, uint8_t alpha) {
     if (particles_.empty() || alpha == 0) return;
     bool free = desc_.positionType == ParticlePositionType::Free;
+    if (!fitsAt(free ? 1.0 : areaScale(world))) return;
     Texture* tex = texture_.get();
     Rect src = tex ? Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh())) : Rect();
     for (const auto& p : particles_) {

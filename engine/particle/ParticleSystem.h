@@ -7,6 +7,7 @@
 // them through the renderer. It is deterministic: its random numbers come from
 // its own generator, seeded from the file, never from the game's random source.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,10 +64,24 @@ struct ParticleDesc {
 };
 
 /// The most a system may draw in one frame, in square design units: all its
-/// particles at their largest together cover at most the design screen
-/// (960x640) once, so a file cannot make one system cost more than a frame's
-/// fill. maxParticles x (largest size)^2 above it is refused.
+/// particles at their largest, as drawn, together cover at most the design
+/// screen (960x640) once, so a file cannot make one system cost more than a
+/// frame's fill. A file whose maxParticles x (largest size)^2 is above it is
+/// refused when it loads; a system drawn with a scale (grouped particles take
+/// their node's; free ones are drawn unscaled) that takes it above is
+/// refused when it joins the stage or is drawn.
 constexpr double kMaxParticleFill = 960.0 * 640.0;
+/// The most particles the systems on one scene's stage may hold together (the
+/// sum of their maxParticles): what they cost to keep and to move each frame.
+/// A system that would take its scene past it is refused when it joins the
+/// stage, and a layout file (with its included files) is held to it too when
+/// it is built, so a file cannot make a scene allocate past it.
+constexpr int kMaxSceneParticles = 10000;
+/// The most the systems on one scene's stage may draw together in one frame:
+/// the sum of their fills as drawn (each at the largest scale it was drawn
+/// with), in square design units. A system that would take its scene past it
+/// is refused.
+constexpr double kMaxSceneParticleFill = 8 * kMaxParticleFill;
 
 /// Parses particle JSON into `out` (fields left out keep their defaults). On
 /// failure returns false and sets `error` to one short line (a number outside
@@ -80,8 +95,14 @@ public:
     /// missing or bad file logs one line naming the file and the fault and
     /// yields an inert system (never active, draws nothing). The new system is
     /// active at once (emitting from its first frame), as if resetSystem() had
-    /// been called.
-    static ParticleSystem* create(const std::string& file);
+    /// been called. Past a bound above (on the stage, or drawn) it is refused.
+    static ParticleSystem* create(const std::string& file) { return create(file, nullptr); }
+    /// What a maker holds a file's system to: "" admits it, anything else is
+    /// why it is refused.
+    using Admission = std::function<std::string(const ParticleDesc&)>;
+    /// The same, but a file that `admit` refuses yields an inert system at
+    /// once, before it emits anything, with one line naming the file and why.
+    static ParticleSystem* create(const std::string& file, const Admission& admit);
     static ParticleSystem* createWithDesc(const ParticleDesc& desc);
     bool init() override;
     bool initWithDesc(const ParticleDesc& desc, const std::string& file);
@@ -100,7 +121,7 @@ public:
     bool isFinished() const { return !active_ && particles_.empty(); }
     /// When true, the system removes itself from its parent once finished.
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
-    /// False for the inert system of a bad file.
+    /// False for the inert system of a bad file, or of one refused.
     bool isValid() const { return valid_; }
     const ParticleDesc& getDesc() const { return desc_; }
     const std::string& getFileName() const { return file_; }
@@ -111,11 +132,13 @@ public:
     void update(float dt);
 
     void onEnter() override;
+    void onExit() override;
     void draw(Renderer& renderer, const Affine& world, uint8_t alpha) override;
     const char* typeName() const override { return "ParticleSystem"; }
 
 public:
     ParticleSystem() = default;
+    ~ParticleSystem() override;
 
 private:
     struct Particle {
@@ -128,6 +151,16 @@ private:
     };
     void emit();
     float rnd(float var);  // uniform in [-var, var]
+    /// Makes the system inert for good (its particles dropped, nothing held on
+    /// the stage), logging one line that names its file and `why`.
+    void refuse(const std::string& why);
+    /// Takes this system's particles into its stage's count; false (refused) past the bound.
+    bool joinStage();
+    void leaveStage();
+    /// Whether the system may be drawn with `scale` (the area factor drawing
+    /// applies): its own fill bound, then its stage's, which grows with it.
+    /// False: refused.
+    bool fitsAt(double scale);
 
     ParticleDesc desc_;
     std::string file_;
@@ -139,6 +172,8 @@ private:
     bool autoRemove_ = false;
     double elapsed_ = 0;
     double emitCarry_ = 0;
+    const Node* stage_ = nullptr;  // the stage whose count holds this system, while it does
+    double heldFill_ = 0;          // the fill it holds: at the largest scale it was drawn with
 };
 
 }  // namespace engine

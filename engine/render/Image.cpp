@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/PictureHeader.h"
+#include "engine/platform/WriteAll.h"
+#include "engine/render/PictureFile.h"
 
 namespace engine {
 
@@ -70,16 +71,8 @@ bool writeWhole(const std::vector<uint8_t>& bytes, const std::string& path, std:
         why = errnoText();
         return false;
     }
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-        else if (n == 0) errno = EIO;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok) why = errnoText();
+    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (!ok) why = writeFailure(errno);
     if (::close(fd) != 0 && ok) {
         ok = false;
         why = errnoText();
@@ -115,8 +108,7 @@ bool savePng(const Image& image, const std::string& path, std::string* reason) {
 
 bool loadImage(const std::string& path, Image& out) {
     out = Image();
-    if (!pictureFitsLimits(path)) return false;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Surface* s = PictureFile(path).decode();
     if (!s) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

@@ -26,8 +26,9 @@ struct Image {
 /// file (a device, a folder) is at `path`; the reason also goes to `why`
 /// when given.
 bool savePng(const Image& image, const std::string& path, std::string* why = nullptr);
-/// Reads a PNG (or any picture SDL2_image decodes) into RGBA; false when it
-/// cannot be read.
+/// Reads a picture file (PNG, JPEG or BMP, within the limit for any picture
+/// file; see PictureFile) into RGBA; false, and one log line naming the file,
+/// when it cannot be read, is refused or does not decode.
 bool loadImage(const std::string& path, Image& out);
 
 /// Compares two pictures of the same size channel by channel. Returns the

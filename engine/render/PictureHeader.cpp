@@ -1,13 +1,7 @@
 #include "engine/render/PictureHeader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <vector>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -16,8 +10,6 @@ uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
-// Bytes read before the format is known; enough for a PNG or BMP header.
-constexpr size_t kHeadBytes = 32;
 // A JPEG keeps its size in the frame header, after any metadata segments.
 constexpr size_t kJpegScanBytes = 1u << 20;
 
@@ -35,6 +27,10 @@ bool jpegSize(const uint8_t* d, size_t n, uint32_t& w, uint32_t& h) {
             ++i;
             continue;
         }
+        // 0xFF 0x00 is no marker: a decoder skips it and looks for the next
+        // 0xFF, so the segments read on from here would not be the ones it
+        // reads, nor the frame header (the size) it takes.
+        if (marker == 0x00) return false;
         if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
             i += 2;
             continue;
@@ -56,15 +52,25 @@ bool jpegSize(const uint8_t* d, size_t n, uint32_t& w, uint32_t& h) {
 
 }  // namespace
 
-bool checkPictureHeaderBytes(const uint8_t* d, size_t n, uint64_t fileBytes, PictureHeader& out, std::string& why) {
+PictureLimits PictureLimits::upTo(int width, int height) {
+    PictureLimits l;
+    l.maxWidth = width;
+    l.maxHeight = height;
+    l.maxFileBytes = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * 4 + (1u << 20);
+    return l;
+}
+
+bool checkPictureHeaderBytes(const uint8_t* d, size_t n, uint64_t fileBytes, PictureHeader& out, std::string& why,
+                             const PictureLimits& limits) {
     out = PictureHeader();
-    if (fileBytes > kMaxPictureFileBytes) {
-        why = "the file is " + std::to_string(fileBytes) + " bytes, more than " + std::to_string(kMaxPictureFileBytes);
+    if (fileBytes > limits.maxFileBytes) {
+        why = "the file is " + std::to_string(fileBytes) + " bytes, more than " + std::to_string(limits.maxFileBytes);
         return false;
     }
     int64_t w = 0, h = 0;
+    PictureFormat format = PictureFormat::None;
     if (isPng(d, n)) {
-        out.format = "PNG";
+        format = PictureFormat::Png;
         if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) {
             why = "the PNG header is cut short";
             return false;
@@ -72,16 +78,16 @@ bool checkPictureHeaderBytes(const uint8_t* d, size_t n, uint64_t fileBytes, Pic
         w = be32(d + 16);
         h = be32(d + 20);
     } else if (isJpeg(d, n)) {
-        out.format = "JPEG";
+        format = PictureFormat::Jpeg;
         uint32_t jw = 0, jh = 0;
-        if (!jpegSize(d, n, jw, jh)) {
+        if (!jpegSize(d, std::min(n, kJpegScanBytes), jw, jh)) {
             why = "no JPEG frame header within the first " + std::to_string(kJpegScanBytes) + " bytes";
             return false;
         }
         w = jw;
         h = jh;
     } else if (isBmp(d, n)) {
-        out.format = "BMP";
+        format = PictureFormat::Bmp;
         if (n < 26) {
             why = "the BMP header is cut short";
             return false;
@@ -93,51 +99,15 @@ bool checkPictureHeaderBytes(const uint8_t* d, size_t n, uint64_t fileBytes, Pic
         why = "not a PNG, JPEG or BMP picture";
         return false;
     }
-    if (w < 1 || h < 1 || w > kMaxPictureEdge || h > kMaxPictureEdge) {
+    if (w < 1 || h < 1 || w > limits.maxWidth || h > limits.maxHeight) {
         why = "its header declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, outside 1x1.." +
-              std::to_string(kMaxPictureEdge) + "x" + std::to_string(kMaxPictureEdge);
+              std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight);
         return false;
     }
     out.width = int(w);
     out.height = int(h);
+    out.format = format;
     return true;
-}
-
-bool checkPictureHeader(const std::string& path, PictureHeader& out, std::string& why) {
-    out = PictureHeader();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        why = "no such file";
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-        return false;
-    }
-    uint64_t fileBytes = uint64_t(st.st_size);
-    if (fileBytes > kMaxPictureFileBytes) return checkPictureHeaderBytes(nullptr, 0, fileBytes, out, why);
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        why = "the file cannot be opened";
-        return false;
-    }
-    std::vector<uint8_t> head(kHeadBytes);
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    if (isJpeg(head.data(), head.size())) {
-        head.resize(size_t(std::min<uint64_t>(fileBytes, kJpegScanBytes)));
-        if (head.size() > kHeadBytes)
-            head.resize(kHeadBytes + std::fread(head.data() + kHeadBytes, 1, head.size() - kHeadBytes, f));
-    }
-    std::fclose(f);
-    return checkPictureHeaderBytes(head.data(), head.size(), fileBytes, out, why);
-}
-
-bool pictureFitsLimits(const std::string& path) {
-    PictureHeader header;
-    std::string why;
-    if (checkPictureHeader(path, header, why)) return true;
-    logf(LogPriority::Error, "engine", "picture '%s' refused before decoding: %s", logQuote(path).c_str(), why.c_str());
-    return false;
 }
 
 }  // namespace engine

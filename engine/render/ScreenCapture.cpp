@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -43,6 +44,10 @@ void ScreenCapture::frameDrawn(const SoftwareRenderer& renderer) {
     auto batch = std::move(pending_);
     pending_.clear();
     Image frame = renderer.readPixels();
+    if (!frame.isEmpty()) {
+        frameWidth_ = frame.width;
+        frameHeight_ = frame.height;
+    }
     for (auto& r : batch) {
         bool ok = false;
         if (r.fail) {
@@ -54,6 +59,13 @@ void ScreenCapture::frameDrawn(const SoftwareRenderer& renderer) {
         }
         finish(std::move(r), ok);
     }
+}
+
+Texture* ScreenCapture::loadCapture(const std::string& path) {
+    Context* c = Context::current();
+    if (!c) return nullptr;
+    PictureLimits limits = frameWidth_ > 0 ? PictureLimits::upTo(frameWidth_, frameHeight_) : PictureLimits();
+    return c->service<TextureCache>().addImage(path, limits);
 }
 
 void ScreenCapture::finish(Request request, bool ok) {

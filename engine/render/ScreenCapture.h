@@ -14,6 +14,7 @@
 namespace engine {
 
 class SoftwareRenderer;
+class Texture;
 
 class ScreenCapture {
 public:
@@ -39,6 +40,14 @@ public:
     /// Overrides the folder ("" : back to the writable path). A missing '/' is added.
     void setFolder(const std::string& folder);
 
+    /// The picture of a capture this service wrote (`path` as the callback
+    /// gave it), through the texture cache. It is bounded by the size of the
+    /// frame captured (the screen), not by the limit for pictures from
+    /// outside, so a screen wider or higher than that limit reads back its own
+    /// capture; before any capture, the outside limit holds. Null (and one
+    /// log line) when it cannot be read.
+    Texture* loadCapture(const std::string& path);
+
     /// Makes the next capture fail (for tests); cleared once used.
     void setFailNext(bool fail) { failNext_ = fail; }
 
@@ -57,6 +66,7 @@ private:
     std::vector<Request> pending_;
     std::string folder_;
     bool failNext_ = false;
+    int frameWidth_ = 0, frameHeight_ = 0;  // the last frame captured
 };
 
 }  // namespace engine

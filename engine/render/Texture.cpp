@@ -1,15 +1,11 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/render/AssetPath.h"
-#include "engine/render/PictureHeader.h"
 
 namespace engine {
 
@@ -36,14 +32,8 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& pat
     return t;
 }
 
-Texture* Texture::createWithFile(const std::string& path) {
-    if (!pictureFitsLimits(path)) return nullptr;
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        logf(LogPriority::Error, "engine", "picture '%s' could not be loaded: %s", logQuote(path).c_str(), IMG_GetError());
-        return nullptr;
-    }
-    return createWithSurface(s, path);
+Texture* Texture::createWithFile(const std::string& path, const PictureLimits& limits) {
+    return createWithSurface(PictureFile(path).decode(limits), path);
 }
 
 Texture::~Texture() {
@@ -70,18 +60,6 @@ void Texture::removeDestroyHook(const void* owner) {
 
 namespace {
 
-FileStamp stampOf(const std::string& path) {
-    struct stat st {};
-    FileStamp f;
-    if (::stat(path.c_str(), &st) != 0) return f;
-    f.device = static_cast<unsigned long long>(st.st_dev);
-    f.inode = static_cast<unsigned long long>(st.st_ino);
-    f.size = static_cast<unsigned long long>(st.st_size);
-    f.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
-    f.modifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
-    return f;
-}
-
 size_t pixelBytes(const Texture* t) { return size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4; }
 
 }  // namespace
@@ -94,7 +72,7 @@ TextureCache::~TextureCache() {
     trimPurged();
 }
 
-Texture* TextureCache::addImage(const std::string& file) {
+Texture* TextureCache::addImage(const std::string& file, const PictureLimits& limits) {
     auto it = textures_.find(file);
     if (it != textures_.end()) {
         it->second.lastUse = ++uses_;
@@ -105,7 +83,10 @@ Texture* TextureCache::addImage(const std::string& file) {
         logf(LogPriority::Error, "engine", "picture '%s' could not be loaded: no such file", file.c_str());
         return nullptr;
     }
-    FileStamp stamp = stampOf(path);
+    // One open serves both: the version it finds decides whether a purged
+    // picture comes back, and is the version decoded otherwise.
+    PictureFile picture(path);
+    const FileStamp stamp = picture.stamp();
     if (auto p = purged_.find(file); p != purged_.end()) {
         Entry back = p->second;
         bool same = back.stamp == stamp && back.texture->getPath() == path;
@@ -117,7 +98,7 @@ Texture* TextureCache::addImage(const std::string& file) {
             return back.texture;
         }
     }
-    Texture* t = Texture::createWithFile(path);
+    Texture* t = Texture::createWithSurface(picture.decode(limits), path);
     if (!t) return nullptr;
     ++decodes_;
     t->retain();

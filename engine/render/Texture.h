@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/PictureFile.h"
 
 struct SDL_Surface;
 
@@ -21,9 +22,10 @@ public:
     /// own, else converted to RGBA32 and freed); null on failure. The texture
     /// is autoreleased.
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& path);
-    /// Loads `path` as given (no search paths) with SDL2_image; null (and one
-    /// log line naming the file) when it cannot be read or decoded.
-    static Texture* createWithFile(const std::string& path);
+    /// Loads `path` as given (no search paths): read once and decoded within
+    /// `limits` (see PictureFile); null (and one log line naming the file)
+    /// when it cannot be read, is refused or does not decode.
+    static Texture* createWithFile(const std::string& path, const PictureLimits& limits = PictureLimits());
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
@@ -46,13 +48,6 @@ private:
     int width_ = 0, height_ = 0;
     std::string path_;
     std::vector<std::pair<const void*, std::function<void(Texture*)>>> hooks_;
-};
-
-/// Which version of a file a picture was decoded from.
-struct FileStamp {
-    unsigned long long device = 0, inode = 0, size = 0;
-    long long modifiedSeconds = 0, modifiedNanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
 };
 
 /// The cache of pictures loaded by file name (a Context service).
@@ -79,8 +74,10 @@ public:
     /// absolute path is used as given); loads it on first use and keeps it
     /// until removeAllTextures(). A missing or undecodable file logs one line
     /// naming it and yields null; the failure is not cached (a later call tries
-    /// the file again).
-    Texture* addImage(const std::string& file);
+    /// the file again). `limits` bound the picture when its file is read (the
+    /// default is the limit for any picture file); a cached picture is
+    /// returned as it is.
+    Texture* addImage(const std::string& file, const PictureLimits& limits = PictureLimits());
     /// The cached picture of `file`, or null; never loads.
     Texture* getTextureForKey(const std::string& file) const;
     /// Forgets every picture; textures still in use stay valid, and the next

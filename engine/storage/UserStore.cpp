@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -46,20 +47,43 @@ std::optional<StoreType> typeFromName(const char* name) {
 }
 
 /// Why the game may not write the store file at `path` ("" when it may): the
-/// file or its folder carries no write permission (for anyone: the owner's
-/// wish holds even for a user allowed to override it), or lies on a read-only
-/// file system.
-std::string writeProtection(const std::string& path, bool present) {
-    struct stat st;
-    if (present && (::access(path.c_str(), W_OK) != 0 || (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)))
-        return "the file is write-protected";
+/// file (its status `st` when present) or its folder carries no write
+/// permission (for anyone: the owner's wish holds even for a user allowed to
+/// override it), or lies on a read-only file system. `path` is the real file,
+/// links followed, so the folder is the one that holds it.
+std::string writeProtection(const std::string& path, const struct stat* st) {
+    if (st && ((st->st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) return "the file is write-protected";
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";  // no folder: creating fails plainly
+    struct stat dir;
+    if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return "";  // no folder: creating fails plainly
     struct statvfs fs;
     if (::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY)) return "the file system is read-only";
-    if (::access(folder.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) return "its folder is write-protected";
+    if (::access(folder.c_str(), W_OK) != 0 || (dir.st_mode & 0222) == 0) return "its folder is write-protected";
     return "";
+}
+
+/// Whether SQLite's `rc` tells of a cause outside the file's content: no
+/// space, an input/output error, a lock held by another connection, no
+/// permission, no memory. Any other failure comes from what the file holds.
+bool outsideTheFile(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_NOMEM:
+        case SQLITE_NOLFS:
+        case SQLITE_PROTOCOL:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
 }
 
 /// `path` as an SQLite file name URI.
@@ -110,7 +134,7 @@ void UserStore::setPath(const std::string& path) {
     path_ = path;
     opened_ = false;
     memoryOnly_ = false;
-    immutable_ = false;
+    replaced_ = false;
     writeFailureLogged_ = false;
     values_.clear();
 }
@@ -129,54 +153,70 @@ void UserStore::closeLocked() {
     db_ = nullptr;
 }
 
-bool UserStore::tryOpenLocked(std::string& error, bool readOnly) {
+UserStore::Opened UserStore::tryOpenLocked(std::string& error, Access access) {
     values_.clear();
-    auto fail = [&](const char* what) {
-        error = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    auto fail = [&](const char* what, int rc) {
+        error = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         closeLocked();
         values_.clear();
-        return false;
+        return outsideTheFile(rc) ? Opened::Unavailable : Opened::Damaged;
     };
+    const bool readOnly = access != Access::Write;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    std::string name = path_;
-    if (readOnly && immutable_) {
-        // A file in a folder that cannot be written: SQLite cannot make the
-        // log's index beside it, so it reads the main file as it stands.
+    std::string name = file_;
+    if (access == Access::ReadAsItStands) {
+        // The main file alone: SQLite then makes no log or log index beside it.
         flags |= SQLITE_OPEN_URI;
-        name = uriOf(path_) + "?immutable=1";
+        name = uriOf(file_) + "?immutable=1";
     }
-    if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return fail("open");
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return fail("open", rc);
     // Until the file is known good, closing must not checkpoint a log into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Another program's lock is waited for this long, then the run goes on
+    // without saving.
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_stmt* st = nullptr;
     // The full check (a settings file is a few pages): the quick one passes some
     // files that then refuse every write as malformed.
-    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) return fail("check");
-    const unsigned char* verdict = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr)) != SQLITE_OK) return fail("check", rc);
+    rc = sqlite3_step(st);
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
     bool ok = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
     sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return fail("check", rc);
     if (!ok) {
         closeLocked();
         error = "integrity check failed";
-        return false;
+        return Opened::Damaged;
     }
 
     // Everything is read before anything is written, so a damaged file is
-    // moved aside as it was found.
-    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'store'", -1,
-                           &st, nullptr) != SQLITE_OK)
-        return fail("read");
-    bool hasTable = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    // moved aside as it was found. The name is matched as SQLite matches it,
+    // whatever the letter case; a view of that name takes the table's place.
+    if ((rc = sqlite3_prepare_v2(
+             db_, "SELECT type FROM sqlite_master WHERE name = 'store' COLLATE NOCASE AND type IN ('table', 'view')",
+             -1, &st, nullptr)) != SQLITE_OK)
+        return fail("read", rc);
+    rc = sqlite3_step(st);
+    const unsigned char* kind = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const bool found = kind != nullptr;
+    const bool hasTable = found && std::strcmp(reinterpret_cast<const char*>(kind), "table") == 0;
     sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail("read", rc);
+    if (found && !hasTable && !readOnly) {
+        closeLocked();
+        error = "its store is a view, not a table";
+        return Opened::Damaged;
+    }
     if (hasTable && !readOnly && !schemaIsOursLocked(error)) {
         closeLocked();
-        return false;
+        return Opened::Damaged;
     }
-    if (hasTable && sqlite3_prepare_v2(db_, "SELECT key, type, value FROM store", -1, &st, nullptr) != SQLITE_OK)
-        return fail("read");
+    if (hasTable && (rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM store", -1, &st, nullptr)) != SQLITE_OK)
+        return fail("read", rc);
     int skipped = 0;
-    int rc = SQLITE_DONE;
+    rc = SQLITE_DONE;
     while (hasTable && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         int keyLen = sqlite3_column_bytes(st, 0);
@@ -208,12 +248,12 @@ bool UserStore::tryOpenLocked(std::string& error, bool readOnly) {
         else ++skipped;
     }
     if (hasTable) sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return fail("read");
+    if (rc != SQLITE_DONE) return fail("read", rc);
     if (skipped)
         logf(LogPriority::Warn, kTag, "settings store %s: %d unreadable entries skipped", path_.c_str(), skipped);
     if (readOnly) {
         closeLocked();  // the values are in memory; nothing goes back
-        return true;
+        return Opened::Yes;
     }
 
     // A file SQLite will only read (a header that says so) would drop every
@@ -221,68 +261,96 @@ bool UserStore::tryOpenLocked(std::string& error, bool readOnly) {
     if (sqlite3_db_readonly(db_, "main") == 1) {
         closeLocked();
         error = "the file cannot be written";
-        return false;
+        return Opened::Damaged;
     }
 
     auto prepareAndProve = [&] {
-        if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                               &upsert_, nullptr) != SQLITE_OK)
-            return fail("prepare");
-        if (writeIsKeptLocked(error)) return true;
-        closeLocked();
-        return false;
+        if ((rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                                     &upsert_, nullptr)) != SQLITE_OK)
+            return fail("prepare", rc);
+        Opened proved = writeIsKeptLocked(error);
+        if (proved != Opened::Yes) closeLocked();
+        return proved;
     };
     // A table found in the file proves it takes writes before anything
     // changes the file (a refused file is moved aside as it was found).
     if (hasTable) {
-        if (!prepareAndProve()) return false;
+        if (Opened proved = prepareAndProve(); proved != Opened::Yes) return proved;
         sqlite3_finalize(upsert_);
         upsert_ = nullptr;
     }
     // Write-ahead log, synced at checkpoints: a committed value survives the
     // process being killed; flush() checkpoints and syncs to the device.
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
+    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr)) !=
         SQLITE_OK)
-        return fail("set-up");
-    if (sqlite3_exec(db_,
-                     "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail("schema");
-    if (!prepareAndProve()) return false;
+        return fail("set-up", rc);
+    if ((rc = sqlite3_exec(db_,
+                           "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+                           nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail("schema", rc);
+    if (Opened proved = prepareAndProve(); proved != Opened::Yes) return proved;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return true;
+    return Opened::Yes;
+}
+
+bool UserStore::readKeepingFilesLocked(std::string& error) {
+    // A reader gets a missing log and log index made for it, with the file's
+    // own permissions, which a later run allowed to write may not open. So the
+    // log is read only when both are there; otherwise the main file alone.
+    struct stat wal, shm;
+    bool liveLog = ::stat((file_ + "-wal").c_str(), &wal) == 0 && wal.st_size > 0 &&
+                   ::stat((file_ + "-shm").c_str(), &shm) == 0;
+    if (liveLog && tryOpenLocked(error, Access::Read) == Opened::Yes) return true;
+    return tryOpenLocked(error, Access::ReadAsItStands) == Opened::Yes;
+}
+
+void UserStore::runWithoutSavingLocked(const std::string& why, bool present) {
+    memoryOnly_ = true;
+    std::string error;
+    if (present && readKeepingFilesLocked(error))
+        logf(LogPriority::Warn, kTag,
+             "settings store %s cannot be written (%s): its values are used, but changes will not be saved",
+             path_.c_str(), why.c_str());
+    else
+        logf(LogPriority::Error, kTag,
+             "settings store %s cannot be written (%s)%s; the game runs on defaults kept in memory and changes "
+             "will not be saved",
+             path_.c_str(), why.c_str(), present ? (" nor read (" + error + ")").c_str() : "");
 }
 
 bool UserStore::schemaIsOursLocked(std::string& error) {
-    // The table the game makes: key (text, the whole primary key), type, value.
+    // The table the game makes: key (text, the whole primary key), type, value;
+    // names in any letter case, as SQLite matches them.
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA table_info(store)", -1, &st, nullptr) != SQLITE_OK) {
         error = std::string("schema: ") + sqlite3_errmsg(db_);
         return false;
     }
+    auto upper = [](const unsigned char* text) {
+        std::string s = text ? reinterpret_cast<const char*>(text) : "";
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
     std::vector<std::string> names;
     bool keyIsTextKey = false;
     int keyColumns = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        std::string name = n ? n : "", type = t ? t : "";
-        for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
+        std::string name = upper(sqlite3_column_text(st, 1)), type = upper(sqlite3_column_text(st, 2));
         int pk = sqlite3_column_int(st, 5);
         if (pk) ++keyColumns;
-        if (name == "key") keyIsTextKey = pk == 1 && type == "TEXT";
+        if (name == "KEY") keyIsTextKey = pk == 1 && type == "TEXT";
         names.push_back(name);
     }
     sqlite3_finalize(st);
     std::sort(names.begin(), names.end());
-    if (names != std::vector<std::string>{"key", "type", "value"} || !keyIsTextKey || keyColumns != 1) {
+    if (names != std::vector<std::string>{"KEY", "TYPE", "VALUE"} || !keyIsTextKey || keyColumns != 1) {
         error = "its table is not the one the game writes (columns key, type, value; a text key as primary key)";
         return false;
     }
     return true;
 }
 
-bool UserStore::writeIsKeptLocked(std::string& error) {
+UserStore::Opened UserStore::writeIsKeptLocked(std::string& error) {
     // Every kind of value the game writes goes in under one key and must read
     // back as written, once; then it is all rolled back. A check, a trigger or
     // a column type that refuses or alters writes fails here, not at every set.
@@ -292,19 +360,22 @@ bool UserStore::writeIsKeptLocked(std::string& error) {
                             {StoreType::Double, std::nan("")},
                             {StoreType::String, std::string("probe")},
                             {StoreType::Bool, true}};
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
         error = std::string("write test: ") + sqlite3_errmsg(db_);
-        return false;
+        return outsideTheFile(rc) ? Opened::Unavailable : Opened::Damaged;
     }
     sqlite3_stmt* back = nullptr;
-    bool ok = sqlite3_prepare_v2(db_, "SELECT type, value, (SELECT count(*) FROM store WHERE key = ?1) FROM store WHERE key = ?1",
-                                 -1, &back, nullptr) == SQLITE_OK;
+    rc = sqlite3_prepare_v2(db_, "SELECT type, value, (SELECT count(*) FROM store WHERE key = ?1) FROM store WHERE key = ?1",
+                            -1, &back, nullptr);
+    bool ok = rc == SQLITE_OK;
     for (const Entry& e : probes) {
         if (!ok) break;
-        ok = stepUpsertLocked(kProbe, e) == SQLITE_DONE;
+        ok = (rc = stepUpsertLocked(kProbe, e)) == SQLITE_DONE;
         if (!ok) break;
         sqlite3_bind_text(back, 1, kProbe.data(), static_cast<int>(kProbe.size()), SQLITE_STATIC);
-        ok = sqlite3_step(back) == SQLITE_ROW && sqlite3_column_int(back, 2) == 1;
+        rc = sqlite3_step(back);
+        ok = rc == SQLITE_ROW && sqlite3_column_int(back, 2) == 1;
         if (ok) {
             const char* type = reinterpret_cast<const char*>(sqlite3_column_text(back, 0));
             ok = type && std::strcmp(type, typeName(e.type)) == 0;
@@ -320,40 +391,75 @@ bool UserStore::writeIsKeptLocked(std::string& error) {
         }
         sqlite3_reset(back);
     }
+    // A refusal for a cause outside the file (no space, a lock) says nothing
+    // of the table; a value refused or changed does.
+    Opened verdict = ok ? Opened::Yes : outsideTheFile(rc) ? Opened::Unavailable : Opened::Damaged;
     if (!ok) error = std::string("a test write was refused or changed: ") + sqlite3_errmsg(db_);
     sqlite3_finalize(back);
-    bool undone = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok && !undone) error = std::string("write test: ") + sqlite3_errmsg(db_);
-    return ok && undone;
+    rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (verdict == Opened::Yes && rc != SQLITE_OK) {
+        error = std::string("write test: ") + sqlite3_errmsg(db_);
+        verdict = outsideTheFile(rc) ? Opened::Unavailable : Opened::Damaged;
+    }
+    return verdict;
 }
 
-void UserStore::moveAsideLocked(const std::string& error) {
+void UserStore::moveAsideLocked(const std::string& error, const char* then) {
     closeLocked();
-    if (!exists(path_)) return;
+    if (!exists(file_)) return;
     std::string aside;
     for (int n = 1;; ++n) {
-        aside = path_ + ".damaged-" + std::to_string(n);
+        aside = file_ + ".damaged-" + std::to_string(n);
         if (!exists(aside) && !exists(aside + "-wal")) break;
     }
-    bool moved = std::rename(path_.c_str(), aside.c_str()) == 0;
+    bool moved = std::rename(file_.c_str(), aside.c_str()) == 0;
     if (moved) {
         // The log belongs to the damaged file: keep it beside it, and drop the
         // index, which SQLite rebuilds.
-        if (exists(path_ + "-wal")) std::rename((path_ + "-wal").c_str(), (aside + "-wal").c_str());
-        std::remove((path_ + "-shm").c_str());
-        logf(LogPriority::Error, kTag, "settings store %s is damaged (%s); moved aside to %s, starting empty",
-             path_.c_str(), error.c_str(), aside.c_str());
+        if (exists(file_ + "-wal")) std::rename((file_ + "-wal").c_str(), (aside + "-wal").c_str());
+        std::remove((file_ + "-shm").c_str());
+        logf(LogPriority::Error, kTag, "settings store %s is damaged (%s); moved aside to %s, %s", path_.c_str(),
+             error.c_str(), aside.c_str(), then);
     } else {
         logf(LogPriority::Error, kTag, "settings store %s is damaged (%s) and cannot be moved aside",
              path_.c_str(), error.c_str());
     }
 }
 
+void UserStore::replaceLocked(const std::string& error) {
+    replaced_ = true;
+    std::map<std::string, Entry> kept = std::move(values_);
+    moveAsideLocked(error, "its values go on in a new file");
+    std::string why = "it cannot be moved aside";
+    bool fresh = !exists(file_) && tryOpenLocked(why, Access::Write) == Opened::Yes;
+    values_ = std::move(kept);
+    if (!fresh) {
+        memoryOnly_ = true;
+        logf(LogPriority::Error, kTag, "settings store %s cannot be used (%s); values are kept in memory for this run",
+             path_.c_str(), why.c_str());
+        return;
+    }
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& [key, entry] : values_) writeLocked(key, entry);
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !writeFailureLogged_) {
+        writeFailureLogged_ = true;
+        logf(LogPriority::Error, kTag, "settings store %s: writing the values into the new file failed: %s",
+             path_.c_str(), sqlite3_errmsg(db_));
+    }
+}
+
 void UserStore::openLocked() {
     if (opened_) return;
     opened_ = true;
+    // The path is looked up once: the real file behind it (links followed) and
+    // its status serve every check and file operation of the run.
+    file_ = path_;
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+        file_ = real;
+        std::free(real);
+    }
     struct stat st;
-    bool present = ::stat(path_.c_str(), &st) == 0;
+    bool present = ::stat(file_.c_str(), &st) == 0;
     if (present && !S_ISREG(st.st_mode)) {
         // Someone else's folder or device: never renamed, never written.
         memoryOnly_ = true;
@@ -363,32 +469,25 @@ void UserStore::openLocked() {
              path_.c_str());
         return;
     }
-    std::string error;
-    std::string protectedBy = writeProtection(path_, present);
+    std::string protectedBy = writeProtection(file_, present ? &st : nullptr);
     if (!protectedBy.empty()) {
         // The player's values are used; nothing is moved aside or written.
-        memoryOnly_ = true;
-        immutable_ = false;
-        bool read = present && tryOpenLocked(error, true);
-        if (present && !read) {
-            immutable_ = true;
-            read = tryOpenLocked(error, true);
-        }
-        if (read)
-            logf(LogPriority::Warn, kTag,
-                 "settings store %s cannot be written (%s): its values are used, but changes will not be saved",
-                 path_.c_str(), protectedBy.c_str());
-        else
-            logf(LogPriority::Error, kTag,
-                 "settings store %s cannot be written (%s)%s; the game runs on defaults kept in memory and changes "
-                 "will not be saved",
-                 path_.c_str(), protectedBy.c_str(), present ? (" nor read (" + error + ")").c_str() : "");
+        runWithoutSavingLocked(protectedBy, present);
         return;
     }
-    if (tryOpenLocked(error, false)) return;
+    std::string error;
+    Opened opened = tryOpenLocked(error, Access::Write);
+    if (opened == Opened::Yes) return;
+    if (present && opened == Opened::Unavailable) {
+        // Not the file's fault (no space, a lock, an I/O error): it stays as it
+        // is for a later run.
+        runWithoutSavingLocked(error, true);
+        return;
+    }
     if (present) {
-        moveAsideLocked(error);
-        if (!exists(path_) && tryOpenLocked(error, false)) return;
+        replaced_ = true;
+        moveAsideLocked(error, "starting empty");
+        if (!exists(file_) && tryOpenLocked(error, Access::Write) == Opened::Yes) return;
     }
     memoryOnly_ = true;
     logf(LogPriority::Error, kTag, "settings store %s cannot be used (%s); values are kept in memory for this run",
@@ -420,7 +519,14 @@ int UserStore::stepUpsertLocked(const std::string& key, const Entry& e) {
 void UserStore::writeLocked(const std::string& key, const Entry& e) {
     if (!db_ || !upsert_) return;
     int rc = stepUpsertLocked(key, e);
-    if (rc != SQLITE_DONE && !writeFailureLogged_) {
+    if (rc == SQLITE_DONE) return;
+    if ((rc & 0xff) == SQLITE_CONSTRAINT && !replaced_) {
+        // The table took the test write at opening and refuses this value: a
+        // table that refuses writes, replaced once with every value of the run.
+        replaceLocked("writing '" + key + "' was refused: " + sqlite3_errmsg(db_));
+        return;
+    }
+    if (!writeFailureLogged_) {
         writeFailureLogged_ = true;
         logf(LogPriority::Error, kTag, "settings store %s: writing '%s' failed: %s", path_.c_str(), key.c_str(),
              sqlite3_errmsg(db_));
@@ -450,12 +556,12 @@ void UserStore::set(const std::string& key, Entry entry) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         openLocked();
-        writeLocked(key, entry);
         if (observer_) {
             observer = observer_;
             text = textOf(entry);
         }
-        values_[key] = std::move(entry);
+        values_[key] = entry;  // first: a file replaced while writing gets it too
+        writeLocked(key, entry);
     }
     if (observer) observer(key, text, type);
 }

@@ -4,7 +4,9 @@
 //
 // Path. Unless one is given (constructor or setPath), the file is
 // "UserStore.sqlite" in FileUtils::getWritablePath(), taken when the store is
-// created. The file is opened on first use.
+// created. The file is opened on first use; the path is resolved then, once,
+// to the real file behind it (links followed), which the checks below and
+// every file operation use.
 //
 // Durability. Every set writes through at once in its own transaction (SQLite
 // write-ahead log): when set returns, the value is in the file and survives the
@@ -20,22 +22,30 @@
 // as text, gives the default. An absent key gives the default; the reads
 // without a default use false, 0, 0.0 and "".
 //
-// Damage. A file that cannot be opened, read or written as a store, or whose
-// table is not the one the game makes (columns key, type, value; the text key
-// the whole primary key), or that refuses or alters a test write made (and
-// rolled back) when it is opened, is logged in one line, renamed to
-// "<file>.damaged-<n>" (the first n from 1 that is free; never deleted) and
-// replaced by a new empty store, so every read gives its default.
-// Should even the new file fail, the store keeps its values in memory for the
-// run (logged once). Single rows that do not parse are skipped (logged once).
-// Nothing here crashes or throws.
+// Damage. A file whose content is proven damaged is logged in one line,
+// renamed to "<file>.damaged-<n>" (the first n from 1 that is free; never
+// deleted) and replaced by a new empty store, so every read gives its default.
+// Proven damaged: not a database, a failed integrity check, a header that lets
+// SQLite only read it, or a schema that is not the game's: the table (found
+// whatever the letter case of its name) is not the one the game makes (columns
+// key, type, value; the text key the whole primary key), "store" is a view, or
+// a test write made (and rolled back) when it is opened is refused or altered.
+// A table that takes that test and refuses a later write (a constraint) is
+// moved aside then, once a run, and every value of the run goes into the new
+// file. Should even the new file fail, the store keeps its values in memory for
+// the run (logged once). Single rows that do not parse are skipped (logged
+// once). Nothing here crashes or throws.
 //
 // Files the game may not write. A store file without write permission, in a
 // folder without it, or on a read-only file system is read and its values
 // used; one line says changes will not be saved, and sets live in memory for
-// the run. Such a file is never moved aside. When something other than a file
-// (a folder, a device) stands at the path, it is left alone and the store runs
-// on defaults in memory, saying why.
+// the run. So is a file kept from use by a cause outside it at opening: a
+// full disk, an input/output error, a missing permission, or another
+// program's lock (waited for up to 2 s). Such a file is never moved aside, and
+// reading it makes no file beside it (a log or log index made by a reader would
+// carry the file's permissions and could keep a later run from writing). When
+// something other than a file (a folder, a device) stands at the path, it is
+// left alone and the store runs on defaults in memory, saying why.
 //
 // Threads. Every call is safe from any thread (one lock around everything):
 // the Java side writes from its own thread. getInstance() works only on the
@@ -119,13 +129,22 @@ private:
         StoreType type;
         Stored value;
     };
+    /// How an attempt at the file ended; Unavailable: kept from it by a cause
+    /// outside its content (no space, an I/O error, a lock, no permission).
+    enum class Opened { Yes, Damaged, Unavailable };
+    /// Write: read, check and prepare for writing. Read: read only, the log
+    /// too. ReadAsItStands: read only the main file, making nothing beside it.
+    enum class Access { Write, Read, ReadAsItStands };
     void openLocked();
-    bool tryOpenLocked(std::string& error, bool readOnly);
+    Opened tryOpenLocked(std::string& error, Access access);
+    bool readKeepingFilesLocked(std::string& error);
+    void runWithoutSavingLocked(const std::string& why, bool present);
     bool schemaIsOursLocked(std::string& error);
-    bool writeIsKeptLocked(std::string& error);
+    Opened writeIsKeptLocked(std::string& error);
     int stepUpsertLocked(const std::string& key, const Entry& entry);
     void closeLocked();
-    void moveAsideLocked(const std::string& error);
+    void moveAsideLocked(const std::string& error, const char* then);
+    void replaceLocked(const std::string& error);
     void writeLocked(const std::string& key, const Entry& entry);
     void set(const std::string& key, Entry entry);
     const Entry* findLocked(const std::string& key);
@@ -133,9 +152,10 @@ private:
 
     mutable std::mutex mutex_;
     std::string path_;
+    std::string file_;  // the real file behind path_ (links followed), taken at open
     bool opened_ = false;
     bool memoryOnly_ = false;
-    bool immutable_ = false;  // read-only, without the log (a folder that cannot be written)
+    bool replaced_ = false;  // moved aside once this run: never again
     bool writeFailureLogged_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,9 +11,9 @@ namespace engine::json {
 
 namespace {
 
-// The first number token of `text` (valid JSON) that is not a finite float:
-// its line (1 up), its text in `token`; 0 when every number fits.
-int firstNumberOutOfFloatRange(const std::string& text, std::string& token) {
+// The number token of `text` (valid JSON) that reads as `value`, the first
+// when several do: its line (1 up) and its text in `token`; 0 when none does.
+int findNumber(const std::string& text, double value, std::string& token) {
     int line = 1;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -25,8 +26,7 @@ int firstNumberOutOfFloatRange(const std::string& text, std::string& token) {
             size_t end = i;
             while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != '\0') ++end;
             token = text.substr(i, end - i);
-            double v = std::strtod(token.c_str(), nullptr);
-            if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return line;
+            if (std::strtod(token.c_str(), nullptr) == value) return line;
             i = end - 1;
         }
     }
@@ -35,42 +35,56 @@ int firstNumberOutOfFloatRange(const std::string& text, std::string& token) {
 
 }  // namespace
 
-json_t* parse(const std::string& text, std::string& error) {
+Document::Document(const std::string& text, std::string& error) : text_(text) {
     json_error_t err;
-    json_t* root = json_loadb(text.data(), text.size(), 0, &err);
-    if (!root) {
-        error = "line " + std::to_string(err.line) + ": " + err.text;
-        return nullptr;
-    }
-    std::string token;
-    if (int line = firstNumberOutOfFloatRange(text, token)) {
-        json_decref(root);
-        error = "line " + std::to_string(line) + ": " + (token.size() > 40 ? token.substr(0, 40) + "..." : token) +
-                " is outside the float range";
-        return nullptr;
-    }
-    return root;
+    root_.reset(json_loadb(text.data(), text.size(), 0, &err));
+    if (!root_) error = "line " + std::to_string(err.line) + ": " + err.text;
 }
 
-bool numberAt(json_t* arr, size_t index, float& out) {
-    json_t* v = json_array_get(arr, index);
-    if (!json_is_number(v)) return false;
-    out = static_cast<float>(json_number_value(v));
-    return true;
+bool Document::toFloat(json_t* value, float& out) {
+    if (!json_is_number(value)) return false;
+    double v = json_number_value(value);
+    if (std::isfinite(v) && std::fabs(v) <= double(FLT_MAX)) {
+        out = static_cast<float>(v);
+        return true;
+    }
+    if (refusal_.empty()) {
+        // Only a refusal looks for where the number stands: a good file is read once.
+        std::string token;
+        if (int line = findNumber(text_, v, token)) {
+            refusal_ = "line " + std::to_string(line) + ": " +
+                       (token.size() > 40 ? token.substr(0, 40) + "..." : token) + " is outside the float range";
+        } else {
+            char written[32];
+            std::snprintf(written, sizeof written, "%g", v);
+            refusal_ = std::string(written) + " is outside the float range";
+        }
+    }
+    return false;
 }
 
-bool number(json_t* obj, const char* key, float& out, std::string& error) {
+bool Document::verdict(bool ok, std::string& error) const {
+    if (!refusal_.empty()) error = refusal_;
+    return ok && refusal_.empty();
+}
+
+bool Document::numberAt(json_t* arr, size_t index, float& out) { return toFloat(json_array_get(arr, index), out); }
+
+bool Document::number(json_t* obj, const char* key, float& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
     if (!json_is_number(v)) {
         error = std::string("'") + key + "' is not a number";
         return false;
     }
-    out = static_cast<float>(json_number_value(v));
+    if (!toFloat(v, out)) {
+        error = refusal_;
+        return false;
+    }
     return true;
 }
 
-bool integer(json_t* obj, const char* key, int& out, std::string& error) {
+bool Document::integer(json_t* obj, const char* key, int& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
     // Out of the int range counts as not one: a cut value would pass later checks.
@@ -82,7 +96,7 @@ bool integer(json_t* obj, const char* key, int& out, std::string& error) {
     return true;
 }
 
-bool boolean(json_t* obj, const char* key, bool& out, std::string& error) {
+bool Document::boolean(json_t* obj, const char* key, bool& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
     if (!json_is_boolean(v)) {
@@ -93,7 +107,7 @@ bool boolean(json_t* obj, const char* key, bool& out, std::string& error) {
     return true;
 }
 
-bool string(json_t* obj, const char* key, std::string& out, std::string& error) {
+bool Document::string(json_t* obj, const char* key, std::string& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
     if (!json_is_string(v)) {
@@ -104,12 +118,12 @@ bool string(json_t* obj, const char* key, std::string& out, std::string& error) 
     return true;
 }
 
-bool vec2(json_t* obj, const char* key, Vec2& out, std::string& error) {
+bool Document::vec2(json_t* obj, const char* key, Vec2& out, std::string& error) {
     json_t* v = json_object_get(obj, key);
     if (!v) return true;
     Vec2 r;
     if (!json_is_array(v) || json_array_size(v) != 2 || !numberAt(v, 0, r.x) || !numberAt(v, 1, r.y)) {
-        error = std::string("'") + key + "' is not [x, y]";
+        error = refusal_.empty() ? std::string("'") + key + "' is not [x, y]" : refusal_;
         return false;
     }
     out = r;

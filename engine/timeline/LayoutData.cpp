@@ -12,8 +12,6 @@
 namespace engine {
 namespace {
 
-using json::numberAt;
-
 struct TypeName {
     const char* name;
     LayoutNodeType type;
@@ -38,7 +36,7 @@ bool fail(std::string& error, const std::string& where, const std::string& what)
     return false;
 }
 
-bool parseNode(json_t* obj, LayoutNodeDesc& out, const std::string& where, std::string& error, int depth,
+bool parseNode(json::Document& doc, json_t* obj, LayoutNodeDesc& out, const std::string& where, std::string& error, int depth,
                int& nodes) {
     if (!json_is_object(obj)) return fail(error, where, "a node must be an object");
     if (depth > 64) return fail(error, where, "nodes nested too deep");
@@ -46,7 +44,7 @@ bool parseNode(json_t* obj, LayoutNodeDesc& out, const std::string& where, std::
         return fail(error, where, "more than " + std::to_string(kMaxLayoutNodes) + " nodes in the file");
     std::string e;
     std::string type = "node";
-    if (!json::string(obj, "name", out.name, e) || !json::string(obj, "type", type, e))
+    if (!doc.string(obj, "name", out.name, e) || !doc.string(obj, "type", type, e))
         return fail(error, where, e);
     std::string here = out.name.empty() ? where : "node '" + out.name + "'";
     auto t = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const TypeName& n) { return type == n.name; });
@@ -55,37 +53,37 @@ bool parseNode(json_t* obj, LayoutNodeDesc& out, const std::string& where, std::
 
     Vec2 size{-1, -1}, anchor{-1, -1};
     bool hasSize = json_object_get(obj, "size"), hasAnchor = json_object_get(obj, "anchor");
-    if (!json::string(obj, "picture", out.picture, e) || !json::string(obj, "file", out.file, e) ||
-        !json::number(obj, "percent", out.percent, e) || !json::vec2(obj, "position", out.position, e) ||
-        !json::vec2(obj, "size", size, e) || !json::vec2(obj, "anchor", anchor, e) ||
-        !json::number(obj, "rotation", out.rotation, e) || !json::integer(obj, "opacity", out.opacity, e) ||
-        !json::boolean(obj, "visible", out.visible, e) || !json::boolean(obj, "flipX", out.flipX, e) ||
-        !json::boolean(obj, "flipY", out.flipY, e) || !json::integer(obj, "z", out.z, e) ||
-        !json::integer(obj, "tag", out.tag, e))
+    if (!doc.string(obj, "picture", out.picture, e) || !doc.string(obj, "file", out.file, e) ||
+        !doc.number(obj, "percent", out.percent, e) || !doc.vec2(obj, "position", out.position, e) ||
+        !doc.vec2(obj, "size", size, e) || !doc.vec2(obj, "anchor", anchor, e) ||
+        !doc.number(obj, "rotation", out.rotation, e) || !doc.integer(obj, "opacity", out.opacity, e) ||
+        !doc.boolean(obj, "visible", out.visible, e) || !doc.boolean(obj, "flipX", out.flipX, e) ||
+        !doc.boolean(obj, "flipY", out.flipY, e) || !doc.integer(obj, "z", out.z, e) ||
+        !doc.integer(obj, "tag", out.tag, e))
         return fail(error, here, e);
     if (hasSize) out.size = Size(size.x, size.y);
     if (hasAnchor) out.anchor = anchor;
     if (out.opacity < 0 || out.opacity > 255) return fail(error, here, "'opacity' is not 0..255");
 
     if (json_t* s = json_object_get(obj, "scale")) {
-        if (json_is_number(s)) {
-            out.scaleX = out.scaleY = float(json_number_value(s));
-        } else if (!json_is_array(s) || json_array_size(s) != 2 || !numberAt(s, 0, out.scaleX) ||
-                   !numberAt(s, 1, out.scaleY)) {
+        if (doc.toFloat(s, out.scaleX)) {
+            out.scaleY = out.scaleX;
+        } else if (!json_is_array(s) || json_array_size(s) != 2 || !doc.numberAt(s, 0, out.scaleX) ||
+                   !doc.numberAt(s, 1, out.scaleY)) {
             return fail(error, here, "'scale' is not a number or [x, y]");
         }
     }
     if (json_t* r = json_object_get(obj, "rect")) {
         Rect rect;
-        if (!json_is_array(r) || json_array_size(r) != 4 || !numberAt(r, 0, rect.origin.x) ||
-            !numberAt(r, 1, rect.origin.y) || !numberAt(r, 2, rect.size.width) || !numberAt(r, 3, rect.size.height))
+        if (!json_is_array(r) || json_array_size(r) != 4 || !doc.numberAt(r, 0, rect.origin.x) ||
+            !doc.numberAt(r, 1, rect.origin.y) || !doc.numberAt(r, 2, rect.size.width) || !doc.numberAt(r, 3, rect.size.height))
             return fail(error, here, "'rect' is not [x, y, width, height]");
         out.rect = rect;
     }
     if (json_t* c = json_object_get(obj, "color")) {
         float ch[3];
-        if (!json_is_array(c) || json_array_size(c) != 3 || !numberAt(c, 0, ch[0]) || !numberAt(c, 1, ch[1]) ||
-            !numberAt(c, 2, ch[2]))
+        if (!json_is_array(c) || json_array_size(c) != 3 || !doc.numberAt(c, 0, ch[0]) || !doc.numberAt(c, 1, ch[1]) ||
+            !doc.numberAt(c, 2, ch[2]))
             return fail(error, here, "'color' is not [r, g, b]");
         auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f)); };
         out.color = {byte(ch[0]), byte(ch[1]), byte(ch[2])};
@@ -102,18 +100,18 @@ bool parseNode(json_t* obj, LayoutNodeDesc& out, const std::string& where, std::
         json_t* k;
         json_array_foreach(kids, i, k) {
             out.children.emplace_back();
-            if (!parseNode(k, out.children.back(), here + " child " + std::to_string(i), error, depth + 1, nodes))
+            if (!parseNode(doc, k, out.children.back(), here + " child " + std::to_string(i), error, depth + 1, nodes))
                 return false;
         }
     }
     return true;
 }
 
-bool parseTrack(json_t* obj, Track& out, size_t index, std::string& error) {
+bool parseTrack(json::Document& doc, json_t* obj, Track& out, size_t index, std::string& error) {
     std::string where = "track " + std::to_string(index);
     if (!json_is_object(obj)) return fail(error, where, "a track must be an object");
     std::string e, prop;
-    if (!json::string(obj, "node", out.node, e) || !json::string(obj, "property", prop, e))
+    if (!doc.string(obj, "node", out.node, e) || !doc.string(obj, "property", prop, e))
         return fail(error, where, e);
     if (out.node.empty()) return fail(error, where, "'node' is missing");
     auto p = std::find_if(std::begin(kProps), std::end(kProps), [&](const PropName& n) { return prop == n.name; });
@@ -143,19 +141,62 @@ bool parseTrack(json_t* obj, Track& out, size_t index, std::string& error) {
                 break;
             case TrackProperty::Scale:
                 // [frame, s] or [frame, sx, sy]
-                ok = (n == 2 && numberAt(k, 1, key.v[0])) ||
-                     (n == 3 && numberAt(k, 1, key.v[0]) && numberAt(k, 2, key.v[1]));
+                ok = (n == 2 && doc.numberAt(k, 1, key.v[0])) ||
+                     (n == 3 && doc.numberAt(k, 1, key.v[0]) && doc.numberAt(k, 2, key.v[1]));
                 if (ok && n == 2) key.v[1] = key.v[0];
                 break;
             default:
-                ok = n == size_t(p->values) + 1 && numberAt(k, 1, key.v[0]) &&
-                     (p->values < 2 || numberAt(k, 2, key.v[1]));
+                ok = n == size_t(p->values) + 1 && doc.numberAt(k, 1, key.v[0]) &&
+                     (p->values < 2 || doc.numberAt(k, 2, key.v[1]));
         }
         if (!ok) return fail(error, kw, std::string("not a ") + p->name + " key");
         if (!out.keys.empty() && key.frame <= out.keys.back().frame)
             return fail(error, kw, "frames must grow from key to key");
         out.keys.push_back(std::move(key));
     }
+    return true;
+}
+
+bool readLayout(json::Document& doc, LayoutData& out, std::string& error) {
+    json_t* top = doc.root();
+    if (!json_is_object(top)) return fail(error, "file", "the top level must be an object");
+    std::string e;
+    if (!doc.number(top, "fps", out.fps, e)) return fail(error, "file", e);
+    if (!(out.fps > 0) || out.fps > 1000) return fail(error, "file", "'fps' is not in 1..1000");
+    json_t* root = json_object_get(top, "root");
+    if (!root) return fail(error, "file", "'root' is missing");
+    int nodes = 0;
+    if (!parseNode(doc, root, out.root, "root", error, 0, nodes)) return false;
+
+    if (json_t* tracks = json_object_get(top, "tracks")) {
+        if (!json_is_array(tracks)) return fail(error, "file", "'tracks' is not a list");
+        size_t i;
+        json_t* t;
+        json_array_foreach(tracks, i, t) {
+            out.tracks.emplace_back();
+            if (!parseTrack(doc, t, out.tracks.back(), i, error)) return false;
+            out.duration = std::max(out.duration, out.tracks.back().keys.back().frame);
+        }
+    }
+    if (json_t* anims = json_object_get(top, "animations")) {
+        if (!json_is_object(anims)) return fail(error, "file", "'animations' is not an object");
+        const char* name;
+        json_t* r;
+        json_object_foreach(anims, name, r) {
+            json_t* s = json_array_get(r, 0);
+            json_t* en = json_array_get(r, 1);
+            if (!json_is_array(r) || json_array_size(r) != 2 || !json_is_integer(s) || !json_is_integer(en) ||
+                json_integer_value(s) < 0 || json_integer_value(en) < json_integer_value(s) ||
+                json_integer_value(en) > INT_MAX)
+                return fail(error, std::string("animation '") + name + "'", "not [start, end] with 0 <= start <= end");
+            AnimationRange range{int(json_integer_value(s)), int(json_integer_value(en))};
+            out.animations[name] = range;
+            out.duration = std::max(out.duration, range.end);
+        }
+    }
+    int duration = out.duration;
+    if (!doc.integer(top, "duration", duration, e)) return fail(error, "file", e);
+    out.duration = std::max(out.duration, duration);
     return true;
 }
 
@@ -180,6 +221,12 @@ struct LayoutLibrary {
 };
 
 }  // namespace
+
+const char* trackPropertyName(TrackProperty property) {
+    for (const PropName& p : kProps)
+        if (p.property == property) return p.name;
+    return "?";
+}
 
 std::vector<std::string> LayoutData::referencedPictures() const {
     std::vector<std::string> pics, parts, layouts;
@@ -217,48 +264,8 @@ bool LayoutData::hasNode(const std::string& name) const {
 bool parseLayout(const std::string& text, const std::string& file, LayoutData& out, std::string& error) {
     out = LayoutData();
     out.file = file;
-    const json::Owned owner(json::parse(text, error));
-    json_t* doc = owner.get();
-    if (!doc) return false;
-    if (!json_is_object(doc)) return fail(error, "file", "the top level must be an object");
-    std::string e;
-    if (!json::number(doc, "fps", out.fps, e)) return fail(error, "file", e);
-    if (!(out.fps > 0) || out.fps > 1000) return fail(error, "file", "'fps' is not in 1..1000");
-    json_t* root = json_object_get(doc, "root");
-    if (!root) return fail(error, "file", "'root' is missing");
-    int nodes = 0;
-    if (!parseNode(root, out.root, "root", error, 0, nodes)) return false;
-
-    if (json_t* tracks = json_object_get(doc, "tracks")) {
-        if (!json_is_array(tracks)) return fail(error, "file", "'tracks' is not a list");
-        size_t i;
-        json_t* t;
-        json_array_foreach(tracks, i, t) {
-            out.tracks.emplace_back();
-            if (!parseTrack(t, out.tracks.back(), i, error)) return false;
-            out.duration = std::max(out.duration, out.tracks.back().keys.back().frame);
-        }
-    }
-    if (json_t* anims = json_object_get(doc, "animations")) {
-        if (!json_is_object(anims)) return fail(error, "file", "'animations' is not an object");
-        const char* name;
-        json_t* r;
-        json_object_foreach(anims, name, r) {
-            json_t* s = json_array_get(r, 0);
-            json_t* en = json_array_get(r, 1);
-            if (!json_is_array(r) || json_array_size(r) != 2 || !json_is_integer(s) || !json_is_integer(en) ||
-                json_integer_value(s) < 0 || json_integer_value(en) < json_integer_value(s) ||
-                json_integer_value(en) > INT_MAX)
-                return fail(error, std::string("animation '") + name + "'", "not [start, end] with 0 <= start <= end");
-            AnimationRange range{int(json_integer_value(s)), int(json_integer_value(en))};
-            out.animations[name] = range;
-            out.duration = std::max(out.duration, range.end);
-        }
-    }
-    int duration = out.duration;
-    if (!json::integer(doc, "duration", duration, e)) return fail(error, "file", e);
-    out.duration = std::max(out.duration, duration);
-    return true;
+    json::Document doc(text, error);
+    return doc.root() && doc.verdict(readLayout(doc, out, error), error);
 }
 
 std::shared_ptr<const LayoutData> findLayoutData(const std::string& file, std::string* error) {

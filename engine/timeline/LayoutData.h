@@ -59,6 +59,8 @@ struct Keyframe {
 };
 
 enum class TrackProperty { Position, Scale, Rotation, Opacity, Visible, Picture };
+/// The name a track gives its property in the file ("position", "scale"...).
+const char* trackPropertyName(TrackProperty property);
 
 /// The keyframes of one property of one named node, sorted by frame.
 struct Track {

@@ -19,6 +19,8 @@ thread_local std::vector<std::string> tBuilding;
 // Nodes the outermost layout being built may still make (kMaxLayoutNodes in all).
 thread_local int tNodesLeft = 0;
 thread_local bool tCutLogged = false;
+// Particles its systems may still hold (kMaxSceneParticles in all).
+thread_local int tParticlesLeft = 0;
 
 std::string chain(std::vector<std::string>::const_iterator from, const std::string& last) {
     std::string out;
@@ -53,6 +55,18 @@ void applyCommon(Node* n, const LayoutNodeDesc& d) {
     n->setTag(d.tag);
 }
 
+// A system of the layout being built; refused once the layout's systems
+// would hold more than a scene's particles, before it emits anything.
+ParticleSystem* buildParticles(const std::string& file) {
+    return ParticleSystem::create(file, [](const ParticleDesc& d) -> std::string {
+        if (d.maxParticles > tParticlesLeft)
+            return "layout '" + tBuilding.front() + "' with its included files would hold more than " +
+                   std::to_string(kMaxSceneParticles) + " particles";
+        tParticlesLeft -= d.maxParticles;
+        return {};
+    });
+}
+
 LayoutNode* buildLayout(const std::string& file);
 
 Node* buildNode(const LayoutNodeDesc& d) {
@@ -69,7 +83,7 @@ Node* buildNode(const LayoutNodeDesc& d) {
             n = s;
             break;
         }
-        case LayoutNodeType::Particle: n = ParticleSystem::create(d.file); break;
+        case LayoutNodeType::Particle: n = buildParticles(d.file); break;
         case LayoutNodeType::ProgressBar: n = ProgressBar::create(d.picture, d.percent); break;
         case LayoutNodeType::Layout: n = buildLayout(d.file); break;
     }
@@ -106,6 +120,7 @@ LayoutNode* buildLayout(const std::string& file) {
     if (tBuilding.empty()) {
         tNodesLeft = kMaxLayoutNodes - 1;  // the root
         tCutLogged = false;
+        tParticlesLeft = kMaxSceneParticles;
     }
     tBuilding.push_back(file);
     applyCommon(root, data->root);

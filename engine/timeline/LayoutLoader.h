@@ -36,7 +36,9 @@ private:
 /// plain node, sprite, particle system, progress bar, nested layout (the child
 /// is the root of another file's tree, itself a LayoutNode). Pictures and
 /// particle files that fail to load log their own line and leave an empty node
-/// of the right type in place. The root keeps the position the file gives it.
+/// of the right type in place. The particle systems of one build (included
+/// files too) hold at most kMaxSceneParticles together; those past it are
+/// refused (ParticleSystem::refuse). The root keeps the position the file gives it.
 LayoutNode* loadLayout(const std::string& file);
 
 /// A new timeline of `file`, independent of every other (each call makes its

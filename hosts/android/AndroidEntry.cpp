@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bridge/NDKHelper.h"
-#include "framework/GameLog.h"
+#include "core/GameLog.h"
 #include "startup/NativeInit.h"
 
 namespace {

@@ -252,6 +252,9 @@ void DesktopHost::close() {
         banner_.reset();
     }
     renderer_.reset();
+    if (bannerAd_) SDL_DestroyTexture(bannerAd_);
+    bannerAd_ = nullptr;
+    bannerAdRead_ = false;
     if (sdl_) SDL_DestroyRenderer(sdl_);
     sdl_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -413,10 +416,45 @@ void DesktopHost::drawBannerStrip() {
     SDL_RenderFillRect(sdl_, &strip);
     int inset = std::max(2, h / 8);
     SDL_Rect panel{inset, top + inset, w - 2 * inset, h - 2 * inset};
-    if (panel.w > 0 && panel.h > 0) {
-        SDL_SetRenderDrawColor(sdl_, 92, 98, 112, 255);
-        SDL_RenderDrawRect(sdl_, &panel);
+    if (panel.w <= 0 || panel.h <= 0) return;
+    SDL_SetRenderDrawColor(sdl_, 92, 98, 112, 255);
+    SDL_RenderDrawRect(sdl_, &panel);
+    // The ad itself: its picture, as large as the panel holds it, centred.
+    SDL_Texture* ad = bannerAd();
+    int adW = 0, adH = 0;
+    if (!ad || SDL_QueryTexture(ad, nullptr, nullptr, &adW, &adH) != 0 || adW <= 0 || adH <= 0) return;
+    float fit = std::min(float(panel.w - 2) / float(adW), float(panel.h - 2) / float(adH));
+    if (fit <= 0) return;
+    SDL_Rect place{0, 0, int(float(adW) * fit), int(float(adH) * fit)};
+    place.x = panel.x + (panel.w - place.w) / 2;
+    place.y = panel.y + (panel.h - place.h) / 2;
+    SDL_RenderCopy(sdl_, ad, nullptr, &place);
+}
+
+SDL_Texture* DesktopHost::bannerAd() {
+    if (bannerAdRead_) return bannerAd_;
+    bannerAdRead_ = true;
+    std::string path = options_.bannerPicture;
+    if (path.empty()) path = (fs::path(options_.assetDir) / "misc" / "banner_ad.png").string();
+    engine::Image picture;
+    if (!engine::loadImage(path, picture) || picture.isEmpty()) {
+        engine::logf(engine::LogPriority::Error, kTag, "the banner picture '%s' cannot be read: the strip stays plain",
+                     path.c_str());
+        return nullptr;
     }
+    bannerAd_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width,
+                                  picture.height);
+    if (bannerAd_ && SDL_UpdateTexture(bannerAd_, nullptr, picture.rgba.data(), picture.width * 4) != 0) {
+        SDL_DestroyTexture(bannerAd_);
+        bannerAd_ = nullptr;
+    }
+    if (!bannerAd_) {
+        engine::logf(engine::LogPriority::Error, kTag, "the banner picture '%s' cannot be shown (%s)", path.c_str(),
+                     SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(bannerAd_, SDL_BLENDMODE_BLEND);
+    return bannerAd_;
 }
 
 engine::Image DesktopHost::windowPixels() const { return renderer_ ? renderer_->readPixels() : engine::Image(); }

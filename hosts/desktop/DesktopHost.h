@@ -18,8 +18,9 @@
 //      in one frame reach the game on two; moves queued behind each other
 //      collapse to the last;
 //   4. the director ticks (input, actions, draw);
-//   5. the banner strip is drawn under a squeezed scene, the screenshot taken
-//      when due, and the frame presented.
+//   5. the banner strip, with the picture that stands for the ad, is drawn
+//      under a squeezed scene, the screenshot taken when due, and the frame
+//      presented.
 // The run is over after the frame in which the game asked to end the app,
 // the frame that reached the --seconds limit, or at a close request.
 //
@@ -84,6 +85,10 @@ struct DesktopOptions {
     bool banner = true;
     double bannerLoadAfter = 3.0;
     int bannerHeight = 100;
+    /// The picture the banner strip shows in place of an ad ("" : the asset
+    /// folder's "misc/banner_ad.png"). Read when the banner first shows; one
+    /// that cannot be read leaves the strip plain, with one log line.
+    std::string bannerPicture;
     /// No sound device: play silently.
     bool mute = false;
     /// Writes the window's picture to `screenshotPath` once `screenshotAfter`
@@ -166,6 +171,7 @@ private:
     engine::Vec2 toPixels(int x, int y) const;
     void resize(int width, int height);
     void drawBannerStrip();
+    SDL_Texture* bannerAd();
     void takeScreenshot();
     void record(uint64_t ticksBefore, const std::string& command, bool input);
     void background(bool toBackground);
@@ -180,6 +186,8 @@ private:
     std::unique_ptr<engine::SoftwareRenderer> renderer_;
     std::shared_ptr<engine::Application> app_;
     std::unique_ptr<SimulatedBanner> banner_;
+    SDL_Texture* bannerAd_ = nullptr;
+    bool bannerAdRead_ = false;
     ScriptRecorder recorder_;
     engine::Size pixels_;
     float launchHeight_ = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/base/Context.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/WriteAll.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
@@ -53,16 +54,7 @@ constexpr size_t kNodeSlack = 200;
 Monkey* gDying = nullptr;
 uint64_t gDyingSeed = 0;
 
-void writeAll(const std::string& s) {
-    const char* p = s.data();
-    size_t left = s.size();
-    while (left > 0) {
-        ssize_t n = ::write(STDERR_FILENO, p, left);
-        if (n <= 0) return;
-        p += n;
-        left -= size_t(n);
-    }
-}
+void toStderr(const std::string& s) { engine::writeAll(STDERR_FILENO, s.data(), s.size()); }
 
 // Runs on the way out of a crash, once: only writes of text already made.
 void printDying() {
@@ -71,8 +63,8 @@ void printDying() {
     printed = true;
     char line[96];
     std::snprintf(line, sizeof line, "\nmonkey: crashed (seed %" PRIu64 "); its last events:\n", gDyingSeed);
-    writeAll(line);
-    for (const std::string& e : gDying->history()) writeAll("  " + e + "\n");
+    toStderr(line);
+    for (const std::string& e : gDying->history()) toStderr("  " + e + "\n");
 }
 
 void onSignal(int sig) {

@@ -125,10 +125,6 @@ private:
     size_t pos_ = 0;
 };
 
-// A word quoted in an error message; words are cut shorter than lines.
-constexpr size_t kMaxWordQuote = 40;
-std::string q(const std::string& word) { return std::string("'").append(quoted(word, kMaxWordQuote)).append("'"); }
-
 bool parseNumber(const std::string& w, double& out) {
     if (w.empty()) return false;
     char* end = nullptr;
@@ -184,12 +180,13 @@ std::string readShape(const Verb& verb, Cursor& cur, Command& cmd) {
             if (kind == 'w') {
                 cmd.words.push_back(w);
             } else if (kind == 'i') {
-                if (!parseInteger(w, value)) return q(w) + " is not an integer";
+                if (!parseInteger(w, value)) return quotedWord(w) + " is not an integer";
                 cmd.numbers.push_back(value);
             } else {
-                if (!parseNumber(w, value)) return q(w) + " is not a number";
-                if ((kind == 'u' || kind == 's') && value < 0) return q(w) + " must not be negative";
-                if (kind == 's' && value >= kMaxSeconds) return q(w) + " seconds is too long (at most 9999999)";
+                if (!parseNumber(w, value)) return quotedWord(w) + " is not a number";
+                if ((kind == 'u' || kind == 's') && value < 0) return quotedWord(w) + " must not be negative";
+                if (kind == 's' && value >= kMaxSeconds)
+                    return quotedWord(w) + " seconds is too long (at most 9999999)";
                 cmd.numbers.push_back(value);
             }
             ++count;
@@ -198,7 +195,7 @@ std::string readShape(const Verb& verb, Cursor& cur, Command& cmd) {
         if (count == 0 && !optional) return "missing argument";
         if (many) ++p;
     }
-    if (!cur.atEnd()) return "unexpected " + q(cur.word());
+    if (!cur.atEnd()) return "unexpected " + quotedWord(cur.word());
     return {};
 }
 
@@ -209,14 +206,14 @@ std::string checkNodeExpectation(Command& cmd) {
     const NodeCheckName* check = nullptr;
     for (const NodeCheckName& c : kNodeChecks)
         if (what == c.name) check = &c;
-    if (!check) return "expected visible or hidden (or opacity, scale, at), got " + q(what);
+    if (!check) return "expected visible or hidden (or opacity, scale, at), got " + quotedWord(what);
     cmd.check = check->check;
     Cursor cur(cmd.text);
     auto number = [&](double& out, bool nonNegative) -> std::string {
         std::string w = cur.word();
         if (w.empty()) return "missing argument";
-        if (!parseNumber(w, out)) return q(w) + " is not a number";
-        if (nonNegative && out < 0) return q(w) + " must not be negative";
+        if (!parseNumber(w, out)) return quotedWord(w) + " is not a number";
+        if (nonNegative && out < 0) return quotedWord(w) + " must not be negative";
         return {};
     };
     double value = 0;
@@ -231,7 +228,7 @@ std::string checkNodeExpectation(Command& cmd) {
         const CompareName* compare = nullptr;
         for (const CompareName& c : kCompares)
             if (op == c.name) compare = &c;
-        if (!compare) return q(op) + " is not one of = < > <= >=";
+        if (!compare) return quotedWord(op) + " is not one of = < > <= >=";
         cmd.compare = compare->compare;
         cmd.words.push_back(op);
         if (!(problem = number(value, false)).empty()) return problem;
@@ -249,7 +246,7 @@ std::string checkNodeExpectation(Command& cmd) {
         }
         break;
     }
-    if (!cur.atEnd()) return "unexpected " + q(cur.word());
+    if (!cur.atEnd()) return "unexpected " + quotedWord(cur.word());
     cmd.text.clear();
     return {};
 }
@@ -258,18 +255,18 @@ std::string checkNodeExpectation(Command& cmd) {
 std::string checkWords(Command& cmd) {
     switch (cmd.op) {
     case Op::KeyBack:
-        return cmd.words[0] == "back" ? "" : "unknown key " + q(cmd.words[0]) + " (only back)";
+        return cmd.words[0] == "back" ? "" : "unknown key " + quotedWord(cmd.words[0]) + " (only back)";
     case Op::Http: {
         double status = 0;
         if (cmd.words[0] == "none") return {};
         if (!parseInteger(cmd.words[0], status) || status < 0)
-            return q(cmd.words[0]) + " is neither a status code nor none";
+            return quotedWord(cmd.words[0]) + " is neither a status code nor none";
         cmd.numbers.push_back(status);
         return {};
     }
     case Op::Date: {
         double y, m, d;
-        if (!parseDate(cmd.words[0], y, m, d)) return q(cmd.words[0]) + " is not a date YYYY-MM-DD";
+        if (!parseDate(cmd.words[0], y, m, d)) return quotedWord(cmd.words[0]) + " is not a date YYYY-MM-DD";
         cmd.numbers = {y, m, d};
         return {};
     }
@@ -277,7 +274,7 @@ std::string checkWords(Command& cmd) {
         const std::string& v = cmd.words[1];
         double value = 0;
         if (v == "true" || v == "false") return {};
-        if (!parseInteger(v, value)) return q(v) + " is neither true, false nor an integer";
+        if (!parseInteger(v, value)) return quotedWord(v) + " is neither true, false nor an integer";
         cmd.numbers.push_back(value);
         return {};
     }
@@ -287,8 +284,8 @@ std::string checkWords(Command& cmd) {
         return {};
     case Op::ExpectNode: return checkNodeExpectation(cmd);
     case Op::ExpectGate:
-        return cmd.words[0] == "open" || cmd.words[0] == "closed" ? ""
-                                                                  : "expected open or closed, got " + q(cmd.words[0]);
+        if (cmd.words[0] == "open" || cmd.words[0] == "closed") return {};
+        return "expected open or closed, got " + quotedWord(cmd.words[0]);
     default:
         return {};
     }
@@ -309,6 +306,8 @@ std::string quoted(const std::string& text, size_t max) {
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return text.substr(0, cut) + "...";
 }
+
+std::string quotedWord(const std::string& word) { return "'" + quoted(word, kMaxWordQuoteBytes) + "'"; }
 
 namespace {
 
@@ -359,14 +358,15 @@ Script parseScript(std::istream& in) {
             if (name == "expect" && what == "no")
                 if (std::string third = cur.word(); !third.empty()) what += " " + third;
             if (what.empty()) {
-                script.errors.push_back({number, q(name) + " needs what to wait for or check", quoted(line)});
+                script.errors.push_back(
+                    {number, quotedWord(name) + " needs what to wait for or check", quoted(line)});
                 continue;
             }
             name += " " + what;
         }
         const Verb* verb = findVerb(name);
         if (!verb) {
-            script.errors.push_back({number, "unknown command " + q(name), quoted(line)});
+            script.errors.push_back({number, "unknown command " + quotedWord(name), quoted(line)});
             continue;
         }
         Command cmd;

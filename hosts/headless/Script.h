@@ -102,6 +102,8 @@ inline constexpr size_t kMaxScriptBytes = 1024 * 1024;
 /// How much of a line or of a word an error report quotes, bytes; longer
 /// ones are cut and end with "...".
 inline constexpr size_t kMaxQuoteBytes = 200;
+/// The same for a word inside a message: words are cut shorter than lines.
+inline constexpr size_t kMaxWordQuoteBytes = 40;
 
 /// Parses a whole script. Never throws: every bad line yields one error with
 /// its line number, and the lines around it still parse. A line holding a NUL
@@ -118,6 +120,8 @@ Script loadScript(const std::string& path);
 
 /// `text` cut to `max` bytes (then "..." after it), for reports.
 std::string quoted(const std::string& text, size_t max = kMaxQuoteBytes);
+/// `word` cut to kMaxWordQuoteBytes, in single quotes: a word of a message.
+std::string quotedWord(const std::string& word);
 
 /// The verb that starts a command of `op` ("tap", "expect scene"...).
 const char* opName(Op op);

@@ -59,8 +59,8 @@ void ScriptRunner::fail(const Command& cmd, const std::string& expected, const s
     host_.events().record(Event("fail")
                               .setInteger("line", cmd.line)
                               .set("command", cmd.source)
-                              .set("expected", expected)
-                              .set("actual", actual));
+                              .set("expected", quoted(expected))
+                              .set("actual", quoted(actual)));
 }
 
 void ScriptRunner::error(int line, const std::string& source, const std::string& message) {
@@ -98,7 +98,9 @@ bool ScriptRunner::execute(const Command& cmd) {
         error(cmd.line, cmd.source, message);
         return false;
     };
-    auto noNode = [&](const std::string& path) { return scriptError("no node '" + path + "' in " + host_.sceneClass()); };
+    auto noNode = [&](const std::string& path) {
+        return scriptError("no node " + quotedWord(path) + " in " + host_.sceneClass());
+    };
     auto noFinger = [&] { return scriptError("no finger is down (press or press-node first)"); };
     // Sound lines next to each other look at one stretch of play; the next
     // other command starts a new one.
@@ -154,7 +156,7 @@ bool ScriptRunner::execute(const Command& cmd) {
         if (!host_.relaunch()) return scriptError("the app did not start again");
         return true;
     case Op::Capture:
-        if (!host_.capture(w[0])) return scriptError("cannot write the frame to '" + w[0] + "'");
+        if (!host_.capture(w[0])) return scriptError("cannot write the frame to " + quotedWord(w[0]));
         return true;
     case Op::ExpectScene: {
         std::string actual = host_.sceneClass();

@@ -7,12 +7,12 @@
 #include <mutex>
 #include <vector>
 
+#include "bridge/BannerScale.h"
+#include "core/GameLog.h"
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/storage/UserStore.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
-#include "framework/loadBanner.h"
 
 namespace {
 

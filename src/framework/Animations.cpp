@@ -1,12 +1,12 @@
 #include "framework/Animations.h"
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Animation.h"
 #include "engine/action/Ease.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
-#include "framework/SettingsKeys.h"
 
 namespace {
 

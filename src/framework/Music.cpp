@@ -1,11 +1,11 @@
 #include "framework/Music.h"
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Ease.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Menu.h"
 #include "engine/storage/UserStore.h"
-#include "framework/SettingsKeys.h"
 
 namespace {
 

@@ -1,11 +1,14 @@
 #include "framework/loadBanner.h"
 
+#include "bridge/AdHelper.h"
 #include "bridge/NDKHelper.h"
+#include "core/GameLog.h"
+#include "core/SettingsKeys.h"
+#include "engine/action/Actions.h"
 #include "engine/base/Context.h"
-#include "engine/scene/Director.h"
 #include "engine/storage/UserStore.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
+
+float Device_Resosultion_Height = 0;
 
 namespace {
 
@@ -30,23 +33,6 @@ bool decisionChanged(SqueezeDecision now) {
 }  // namespace
 
 loadBanner::~loadBanner() = default;
-
-bool bannerSceneScale(int bannerPixels, float& scale) {
-    engine::Director* director = engine::Director::getInstance();
-    engine::GLView* view = director->getOpenGLView();
-    float pixelsPerUnit = view ? view->getScaleY() : 1.0f;
-    int deviceHeight = static_cast<int>(pixelsPerUnit * director->getWinSizeInPixels().height);
-    gameLog("ad size form java %f", static_cast<float>(bannerPixels));
-    gameLog("device scene height %d", deviceHeight);
-    scale = 1.0f;
-    if (!bannerFits(static_cast<float>(bannerPixels), static_cast<float>(deviceHeight))) {
-        gameLog("banner of %d pixels on a screen %d pixels high: scene not squeezed", bannerPixels, deviceHeight);
-        return false;
-    }
-    scale = 1.0f - static_cast<float>(bannerPixels) / static_cast<float>(deviceHeight);
-    gameLog("scale of scene %f", scale);
-    return true;
-}
 
 void loadBanner::setSceneScale(engine::Node* layer) {
     bannerLayer_ = layer;
@@ -77,4 +63,32 @@ void loadBanner::loadBannerAd(engine::Node* layer) {
     }
     engine::ValueMap params{{"bundleid", "loadADMob"}};
     SendMessageWithParams("loadAdMobBanner", &params);
+}
+
+void bannerRoutine(engine::Node* layer) {
+    if (!layer) return;
+    if (AdHelper::ISBannerLoaded() && !AdHelper::BannerAdVisibility()) AdHelper::ShowBannerAd();
+    if (layer->getScaleY() >= 1.0f && AdHelper::BannerAdVisibility()) {
+        float banner = static_cast<float>(AdHelper::Get_Banner_Height());
+        if (bannerFits(banner, Device_Resosultion_Height)) {
+            layer->setAnchorPoint({0.5f, 1.0f});
+            layer->setPositionY(0);
+            layer->setScaleY(layer->getScaleY() - banner / Device_Resosultion_Height);
+        } else {
+            gameLog("banner of %.0f pixels on a screen %.0f pixels high: scene not squeezed", banner,
+                    Device_Resosultion_Height);
+        }
+    }
+    if (!AdHelper::BannerAdVisibility()) {
+        layer->setAnchorPoint({0.5f, 0.0f});
+        layer->setPositionY(0);
+        layer->setScaleY(1.0f);
+    }
+}
+
+void runBannerRoutine(engine::Node* layer) {
+    if (!layer) return;
+    bannerRoutine(layer);
+    layer->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::DelayTime::create(0.5f), engine::CallFunc::create([layer] { bannerRoutine(layer); })})));
 }

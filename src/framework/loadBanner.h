@@ -1,6 +1,8 @@
 #pragma once
 // The base layer of every scene: squeezes a scene layer vertically so that a
-// banner ad leaves the design area visible.
+// banner ad leaves the design area visible; and the banner routine the scenes
+// run on their layers.
+#include "bridge/BannerScale.h"
 #include "engine/scene/Layer.h"
 
 class loadBanner : public engine::Layer {
@@ -28,15 +30,22 @@ private:
     engine::Node* bannerLayer_ = nullptr;  // not retained: the scene owns it
 };
 
-/// The vertical scale that leaves a strip of `bannerPixels` screen pixels free
-/// on the current view, as setSceneScale applies it, with its log lines ("ad
-/// size form java %f", "device scene height %d", "scale of scene %f"). A
-/// height that is 0 or less or not below the device height squeezes nothing:
-/// `scale` becomes 1.0, one line says why, and the result is false.
-bool bannerSceneScale(int bannerPixels, float& scale);
+/// The screen height in pixels, set by the application object at start (the
+/// height of its ResolutionSize). The banner routine divides by it (it never
+/// does when it is 0 or less).
+extern float Device_Resosultion_Height;
 
-/// Whether a banner of `bannerPixels` can squeeze a screen `screenPixels`
-/// high: more than 0 and less than the screen.
-inline bool bannerFits(float bannerPixels, float screenPixels) {
-    return bannerPixels > 0 && bannerPixels < screenPixels;
-}
+/// The banner routine, run on a scene layer at its build and then every
+/// 0.5 s: shows a loaded banner that is hidden; squeezes an unsqueezed
+/// `layer` about its top centre (anchor (0.5, 1), y 0) by the banner's
+/// share of Device_Resosultion_Height while the banner is visible; and
+/// restores scale 1.0 with anchor (0.5, 0) and y 0 once it is hidden. A
+/// banner height that is 0 or less, or not below the screen height,
+/// squeezes nothing (logged; tried again at the next run). Null `layer`:
+/// nothing.
+void bannerRoutine(engine::Node* layer);
+
+/// What every scene that shows banners does at build time: runs the banner
+/// routine on `layer` now, then every 0.5 s as an action of `layer` (it stops
+/// with the layer's actions).
+void runBannerRoutine(engine::Node* layer);

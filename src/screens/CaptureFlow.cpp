@@ -5,7 +5,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Sprite.h"
 #include "screens/SceneFrame.h"
 
 namespace {
@@ -39,8 +38,9 @@ void SceneFrame::onScreenShot(bool succeeded, const std::string&) {
         auto open = engine::CallFunc::create([this] { enableSceneTouch(); });
         runAction(engine::Sequence::create({engine::DelayTime::create(kPhotoShownSeconds), open}));
         std::string file = engine::FileUtils::getInstance()->getWritablePath() + kCaptureFile;
-        engine::Sprite* picture = engine::Sprite::create(file);
-        photo_.snap(picture->getTexture());
+        // Read back within the screen's size: a large screen's capture is
+        // larger than pictures from outside may be.
+        photo_.snap(engine::Context::current()->service<engine::ScreenCapture>().loadCapture(file));
         return;
     }
     // A failed capture shows no photo frame, so nothing else would bring back

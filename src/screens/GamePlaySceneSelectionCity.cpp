@@ -2,28 +2,17 @@
 
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
-#include "game/selection/GamePlaySceneSelection.h"
-#include "game/selection/GamePlaySceneSelection2.h"
-#include "game/selection/GamePlaySceneSelection3.h"
-#include "game/selection/GamePlaySceneSelection4.h"
+#include "screens/SceneKinds.h"
 
 namespace {
 
 using engine::Vec2;
-
-/// The hut selection of each area, by tile.
-constexpr SceneFactory kAreaScenes[] = {
-    &GamePlaySceneSelection::createScene,
-    &GamePlaySceneSelection2::createScene,
-    &GamePlaySceneSelection3::createScene,
-    &GamePlaySceneSelection4::createScene,
-};
 
 /// One row of the slide table: where the tiles that come on screen start, and
 /// where all four go.
@@ -115,5 +104,6 @@ void GamePlaySceneSelectionCity::tapTile(int i, const TouchPoint& point) {
 void GamePlaySceneSelectionCity::handOver(int i) {
     if (isLeaving()) return;
     engine::UserStore::getInstance()->setIntegerForKey(keys::city, i);
-    leaveTo(kAreaScenes[i]);
+    // Tile i is area i + 1; its hut selection is the registry's row.
+    leaveTo(sceneRow(SceneKind::HutSelection, i + 1).create);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bridge/AdHelper.h"
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Context.h"
 #include "engine/input/EventDispatcher.h"
@@ -16,13 +17,12 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
+#include "framework/loadBanner.h"
 #include "screens/GamePlaySceneSelectionCity.h"
 #include "screens/SceneFrame.h"
 #include "screens/SceneListeners.h"
 #include "screens/StoreLinks.h"
 #include "screens/mainAd.h"
-#include "startup/AppDelegate.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "screens/Policy.h"
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Context.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/UserStore.h"
-#include "framework/SettingsKeys.h"
 #include "screens/Splash.h"
 
 bool Policy::init() {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/GameLog.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
-#include "framework/GameLog.h"
 
 namespace promotion {
 

@@ -1,6 +1,8 @@
 #include "screens/SceneFrame.h"
 
 #include "bridge/AdHelper.h"
+#include "core/GameLog.h"
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
@@ -10,11 +12,9 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
+#include "framework/loadBanner.h"
 #include "screens/SceneListeners.h"
 #include "screens/exitMenu.h"
-#include "startup/AppDelegate.h"
 
 namespace {
 

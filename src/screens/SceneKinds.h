@@ -2,7 +2,9 @@
 // What tells one game scene class from another inside the shared scene frame:
 // one row per class (layout file, frame particle set, button places, where
 // home and next lead, which hand-over value the build step reads). The frame
-// code reads these rows; no scene class repeats the frame.
+// code reads these rows; no scene class repeats the frame. The rows and the
+// lookups below are defined by the registry (registry/SceneRegistry.cpp), which
+// knows every class; the frame knows none.
 #include <cstddef>
 #include <span>
 

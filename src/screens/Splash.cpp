@@ -1,5 +1,6 @@
 #include "screens/Splash.h"
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Context.h"
 #include "engine/input/EventDispatcher.h"
@@ -9,9 +10,8 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
+#include "framework/loadBanner.h"
 #include "screens/MainMenu.h"
-#include "startup/AppDelegate.h"
 
 bool Splash::init() {
     if (!loadAd::init()) return false;

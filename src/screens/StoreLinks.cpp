@@ -1,8 +1,8 @@
 #include "screens/StoreLinks.h"
 
+#include "core/GameLog.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UrlOpener.h"
-#include "framework/GameLog.h"
 
 namespace storelinks {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameLog.h"
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -19,12 +21,10 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
+#include "framework/loadBanner.h"
 #include "screens/PromotionText.h"
 #include "screens/SceneFrame.h"
 #include "screens/StoreLinks.h"
-#include "startup/AppDelegate.h"
 
 namespace {
 

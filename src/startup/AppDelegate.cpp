@@ -1,19 +1,15 @@
 #include "startup/AppDelegate.h"
 
-#include "bridge/AdHelper.h"
 #include "bridge/NDKHelper.h"
-#include "engine/action/Actions.h"
+#include "core/SettingsKeys.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
-#include "framework/GameLog.h"
-#include "framework/SettingsKeys.h"
 #include "framework/loadBanner.h"
 #include "screens/Policy.h"
 
 engine::Size ResolutionSize;
-float Device_Resosultion_Height = 0;
 
 namespace {
 
@@ -79,30 +75,4 @@ void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstanc
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
 
-void AppDelegate::GetBannerHeight(engine::Node* layer) {
-    if (!layer) return;
-    if (AdHelper::ISBannerLoaded() && !AdHelper::BannerAdVisibility()) AdHelper::ShowBannerAd();
-    if (layer->getScaleY() >= 1.0f && AdHelper::BannerAdVisibility()) {
-        float banner = static_cast<float>(AdHelper::Get_Banner_Height());
-        if (bannerFits(banner, Device_Resosultion_Height)) {
-            layer->setAnchorPoint({0.5f, 1.0f});
-            layer->setPositionY(0);
-            layer->setScaleY(layer->getScaleY() - banner / Device_Resosultion_Height);
-        } else {
-            gameLog("banner of %.0f pixels on a screen %.0f pixels high: scene not squeezed", banner,
-                    Device_Resosultion_Height);
-        }
-    }
-    if (!AdHelper::BannerAdVisibility()) {
-        layer->setAnchorPoint({0.5f, 0.0f});
-        layer->setPositionY(0);
-        layer->setScaleY(1.0f);
-    }
-}
-
-void runBannerRoutine(engine::Node* layer) {
-    if (!layer) return;
-    AppDelegate::GetBannerHeight(layer);
-    layer->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::DelayTime::create(0.5f), engine::CallFunc::create([layer] { AppDelegate::GetBannerHeight(layer); })})));
-}
+void AppDelegate::GetBannerHeight(engine::Node* layer) { bannerRoutine(layer); }

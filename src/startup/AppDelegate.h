@@ -3,6 +3,7 @@
 // the game. Exactly one lives at a time, made by clinicNativeInit().
 #include "engine/base/Geometry.h"
 #include "engine/scene/Director.h"
+#include "framework/loadBanner.h"
 
 namespace engine {
 class Node;
@@ -11,9 +12,6 @@ class Node;
 /// The screen size in pixels, as the engine's visible size read at application
 /// start before the design resolution is set.
 extern engine::Size ResolutionSize;
-/// The height of ResolutionSize: the screen height in pixels. The banner
-/// routine divides by it (it never does when it is 0 or less).
-extern float Device_Resosultion_Height;
 
 /// The design resolution: 960 by 640, stretched to the screen (exact fit).
 inline constexpr engine::Size kDesignSize{960, 640};
@@ -38,18 +36,6 @@ public:
     /// Starts the engine's animation again; nothing else.
     void applicationWillEnterForeground() override;
 
-    /// The banner routine, run on a scene layer at its build and then every
-    /// 0.5 s: shows a loaded banner that is hidden; squeezes an unsqueezed
-    /// `layer` about its top centre (anchor (0.5, 1), y 0) by the banner's
-    /// share of Device_Resosultion_Height while the banner is visible; and
-    /// restores scale 1.0 with anchor (0.5, 0) and y 0 once it is hidden. A
-    /// banner height that is 0 or less, or not below the screen height,
-    /// squeezes nothing (logged; tried again at the next run). Null `layer`:
-    /// nothing.
+    /// The banner routine on `layer`: bannerRoutine (framework/loadBanner.h).
     static void GetBannerHeight(engine::Node* layer);
 };
-
-/// What every scene that shows banners does at build time: runs the banner
-/// routine on `layer` now, then every 0.5 s as an action of `layer` (it stops
-/// with the layer's actions).
-void runBannerRoutine(engine::Node* layer);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "framework/GameLog.h"
+#include "core/GameLog.h"
 #include "startup/AppDelegate.h"
 
 namespace {

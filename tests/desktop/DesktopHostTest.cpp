@@ -264,3 +264,38 @@ TEST_F(DesktopTest, TheSimulatedBannerSqueezesTheTitleAndItsStripShowsUnderIt) {
         EXPECT_FALSE(above.r == 48 && above.g == 52 && above.b == 60);
     }
 }
+
+TEST_F(DesktopTest, TheBannerStripShowsAPictureThatSaysItStandsForAnAd) {
+    if (!headless::hostHasGame()) GTEST_SKIP() << "built without the game";
+    engine::Image red;
+    red.width = 20, red.height = 10;
+    for (int i = 0; i < red.width * red.height; ++i) red.rgba.insert(red.rgba.end(), {200, 30, 30, 255});
+    ASSERT_TRUE(engine::savePng(red, dir + "red.png"));
+    const struct {
+        const char* name;
+        std::string picture;
+        bool plain, red;  // what the middle of the strip shows
+    } cases[] = {
+        {"the shipped picture", "", false, false},
+        {"another picture", dir + "red.png", false, true},
+        {"a picture that cannot be read", dir + "missing.png", true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop::DesktopOptions o = testOptions();
+        o.makeApp = nullptr;  // the game
+        o.banner = true;
+        o.bannerPicture = c.picture;
+        o.storePath = dir + "ad" + std::to_string(n++) + ".sqlite";
+        open(o);
+        ASSERT_TRUE(framesUntilScene("MainMenu", 400));
+        frames(30);
+        ASSERT_TRUE(host->banner()->isVisible());
+        engine::Image window = host->windowPixels();
+        engine::Color4B middle = window.at(480, 590), edge = window.at(480, 635);
+        EXPECT_EQ(middle.r == 48 && middle.g == 52 && middle.b == 60, c.plain);
+        EXPECT_EQ(middle.r == 200 && middle.g == 30 && middle.b == 30, c.red);
+        EXPECT_TRUE(edge.r == 48 && edge.g == 52 && edge.b == 60) << "the strip's own edge stays";
+    }
+}

@@ -88,6 +88,36 @@ TEST_F(TestSceneTest, ExpectationsPassOrFailWithTheirLine) {
     EXPECT_EQ(game->events().events("end")[0].number("failures"), static_cast<double>(failingLines.size()));
 }
 
+// A long word is quoted cut wherever a report repeats it, as the command is:
+// in what a failed expectation wanted or found, and in an error's message.
+TEST_F(TestSceneTest, ReportsCutEveryLongValueTheyQuote) {
+    const std::string word(8000, 'w');
+    struct Row {
+        std::string script;
+        const char* kind;
+        const char* field;
+    };
+    const Row rows[] = {
+        {"expect scene " + word + "\n", "fail", "expected"},
+        {"expect setting pressed " + word + "\n", "fail", "expected"},
+        {"java-set pressed " + word + "\nexpect setting pressed 1\n", "fail", "actual"},
+        {"tap-node bg/" + word + "\n", "error", "message"},
+        {"capture /nowhere/" + word + ".png\n", "error", "message"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.kind) + " " + r.field + ": " + r.script.substr(0, 30));
+        game->events().clear();
+        EXPECT_EQ(run(r.script), 1);
+        auto events = game->events().events(r.kind);
+        ASSERT_EQ(events.size(), 1u);
+        std::string value = events[0].text(r.field);
+        EXPECT_NE(value.find("wwww"), std::string::npos) << "the value is quoted";
+        EXPECT_NE(value.find("..."), std::string::npos) << "and cut";
+        for (const char* field : {"command", "expected", "actual", "message"})
+            EXPECT_LE(events[0].text(field).size(), headless::kMaxQuoteBytes + 3) << field;
+    }
+}
+
 // wait runs whole frames of the director's interval, the last one ending at
 // or just past the time asked for: float sums must not add a frame.
 TEST_F(TestSceneTest, WaitRunsWholeFrames) {

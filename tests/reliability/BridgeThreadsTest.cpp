@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bridge/NDKHelper.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "game/startup/GameBoot.h"
 
 namespace {
@@ -21,6 +21,17 @@ constexpr int kJavaThreads = 4;
 constexpr int kMessagesEach = 240;  // a multiple of the four message kinds
 constexpr int kBannerBase = 100;
 
+// The video codes "returnFromUnity" answers, with the setting each writes.
+struct Video {
+    int code;
+    const char* key;
+};
+constexpr Video kVideos[] = {
+    {10, "video10Viewed"}, {11, "video11Viewed"}, {12, "video12Viewed"}, {13, "video13Viewed"},
+    {20, "video20Viewed"}, {21, "video21Viewed"}, {22, "video22Viewed"}, {23, "video23Viewed"},
+    {30, "video30Viewed"}, {31, "video31Viewed"}, {32, "video32Viewed"}, {33, "video33Viewed"},
+};
+
 std::string messageFor(int thread, int i) {
     auto withId = [](const char* name, const std::string& id) {
         return std::string(R"({"calling_method_name":")") + name + R"(","calling_method_params":{"bundleid":")" + id +
@@ -28,7 +39,7 @@ std::string messageFor(int thread, int i) {
     };
     const int n = thread * kMessagesEach + i;
     switch (i % 4) {
-        case 0: return withId("returnFromUnity", std::to_string(keys::kVideoKeys[size_t(n / 4) % 12].code));
+        case 0: return withId("returnFromUnity", std::to_string(kVideos[size_t(n / 4) % 12].code));
         case 1: return withId("returnFromBanner", std::to_string(kBannerBase + n));
         case 2: return "{\"calling_method_name\": \"returnFromUnity\",";  // cut short
         default: return withId(n % 8 == 3 ? "returnFromUnity" : "showAd", n % 8 == 3 ? "0" : "1");
@@ -37,7 +48,7 @@ std::string messageFor(int thread, int i) {
 
 bool writtenByMessages(const std::string& key) {
     if (key == keys::unityAdLoaded || key == keys::adData || key == keys::scaleY) return true;
-    for (const auto& v : keys::kVideoKeys)
+    for (const Video& v : kVideos)
         if (key == v.key) return true;
     return false;
 }
@@ -85,7 +96,7 @@ TEST(BridgeThreads, MessagesFromJavaThreadsAreHandledOnceEachOnTheEngineThread) 
 
     EXPECT_EQ(offEngine, 0) << "a message wrote a setting off the engine thread";
     EXPECT_EQ(bannerWrites, kJavaThreads * kMessagesEach / 4) << "banner messages lost or handled twice";
-    for (const auto& v : keys::kVideoKeys) EXPECT_TRUE(store.getBoolForKey(v.key)) << v.key;
+    for (const Video& v : kVideos) EXPECT_TRUE(store.getBoolForKey(v.key)) << v.key;
     const int height = store.getIntegerForKey(keys::adData);
     EXPECT_GE(height, kBannerBase);
     EXPECT_LT(height, kBannerBase + kJavaThreads * kMessagesEach);

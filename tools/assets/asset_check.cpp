@@ -9,8 +9,12 @@
 //      file NAME   (or NAME)   the game loads NAME: it must exist
 //      node LAYOUT A[/B...]    LAYOUT has a node A (any depth), B below A, ...
 //      animation LAYOUT NAME   LAYOUT's timeline has the animation NAME
+//      frame LAYOUT N          the game sets LAYOUT's timeline to frame N, so
+//                              every track has a key at or before N (a track
+//                              that starts later would take its first key)
 //    Blank lines and lines starting with '#' are skipped.
 // Prints one line per problem; exits 1 when there is any.
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -104,6 +108,22 @@ void checkParticleFile(const std::string& name) {
         problem(name, "picture '" + desc.picture + "' is missing");
 }
 
+bool frameNumber(const std::string& text, int& frame) {
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(text.data(), last, frame);
+    return ec == std::errc() && end == last && frame >= 0;
+}
+
+// Setting a timeline to a frame sets every track; one whose first key comes
+// later takes that key's value there, not the node's rest.
+void checkSetFrame(const LayoutData& d, int frame, const std::string& where) {
+    for (const Track& t : d.tracks)
+        if (!t.keys.empty() && t.keys.front().frame > frame)
+            problem(where, "layout '" + d.file + "' is set to frame " + std::to_string(frame) + ", but its '" + t.node +
+                               "' " + trackPropertyName(t.property) + " track starts at frame " +
+                               std::to_string(t.keys.front().frame));
+}
+
 void checkRequired(const std::string& list) {
     std::ifstream in(list);
     if (!in) return problem(list, "cannot be read");
@@ -143,6 +163,8 @@ void checkRequired(const std::string& list) {
         } else if (kind == "animation" && w.size() == 3) {
             LayoutData* d = layout(w[1], where);
             if (d && !d->animations.count(w[2])) problem(where, "layout '" + w[1] + "' has no animation '" + w[2] + "'");
+        } else if (int frame = 0; kind == "frame" && w.size() == 3 && frameNumber(w[2], frame)) {
+            if (LayoutData* d = layout(w[1], where)) checkSetFrame(*d, frame, where);
         } else {
             problem(where, "not understood: " + line);
         }

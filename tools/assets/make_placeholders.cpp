@@ -5,7 +5,9 @@
 // Pictures: one line each, "path WxH #RRGGBB[AA] [circle] [label words]";
 // a flat colour (or a disc on transparency), a darker border, and the label in
 // block letters so that a person can tell the pictures apart ("-" for no label;
-// no label at all: the file name). Sounds: "path seconds hertz", a short sine
+// no label at all: the file name). The label is wrapped and scaled to fit the
+// picture whole (LabelFit.h); one that cannot fit is an error of its line, so
+// no picture ever shows part of its label. Sounds: "path seconds hertz", a short sine
 // tone written as 16-bit mono WAV data (whatever the file's extension says).
 // Blank lines and lines starting with '#' are skipped. A file newer than its
 // manifest is left as it is.
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "BlockFont.h"
+#include "LabelFit.h"
 
 namespace {
 
@@ -66,14 +69,14 @@ void put(SDL_Surface* s, int x, int y, Rgba c) {
     p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
 }
 
-void drawText(SDL_Surface* s, const std::vector<std::string>& lines, int scale, Rgba ink) {
-    int lineH = (tools::kGlyphH + 1) * scale;
-    int top = (s->h - int(lines.size()) * lineH + scale) / 2;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        int width = int(lines[l].size()) * (tools::kGlyphW + 1) * scale - scale;
-        int left = (s->w - width) / 2;
-        for (size_t i = 0; i < lines[l].size(); ++i) {
-            const uint8_t* rows = tools::glyphRows(lines[l][i]);
+void drawText(SDL_Surface* s, const tools::LabelLayout& label, Rgba ink) {
+    int scale = label.scale, lineH = (tools::kGlyphH + 1) * scale;
+    int top = (s->h - tools::labelHeight(label.lines, scale)) / 2;
+    for (size_t l = 0; l < label.lines.size(); ++l) {
+        const std::string& line = label.lines[l];
+        int left = (s->w - tools::labelWidth({line}, scale)) / 2;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const uint8_t* rows = tools::glyphRows(line[i]);
             for (int gy = 0; gy < tools::kGlyphH; ++gy)
                 for (int gx = 0; gx < tools::kGlyphW; ++gx)
                     if (rows[gy] & (0x10 >> gx))
@@ -83,16 +86,6 @@ void drawText(SDL_Surface* s, const std::vector<std::string>& lines, int scale, 
                                     top + int(l) * lineH + gy * scale + dy, ink);
         }
     }
-}
-
-// The largest whole scale at which `lines` fit inside w x h with a 2-pixel margin.
-int fitScale(const std::vector<std::string>& lines, int w, int h) {
-    size_t longest = 0;
-    for (auto& l : lines) longest = std::max(longest, l.size());
-    if (longest == 0) return 0;
-    int sx = (w - 4) / int(longest * (tools::kGlyphW + 1));
-    int sy = (h - 4) / int(lines.size() * (tools::kGlyphH + 1));
-    return std::min(sx, sy);
 }
 
 void be32(std::string& b, uint32_t v) {
@@ -135,7 +128,7 @@ bool savePng(SDL_Surface* s, const std::string& path) {
     return bool(out.flush());
 }
 
-bool makePicture(const std::string& path, int w, int h, Rgba fill, bool circle, const std::string& label) {
+bool makePicture(const std::string& path, int w, int h, Rgba fill, bool circle, const tools::LabelLayout& label) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     Rgba edge{uint8_t(fill.r * 3 / 5), uint8_t(fill.g * 3 / 5), uint8_t(fill.b * 3 / 5), fill.a};
@@ -154,18 +147,10 @@ bool makePicture(const std::string& path, int w, int h, Rgba fill, bool circle, 
             put(s, x, y, c);
         }
     }
-    if (!label.empty() && label != "-") {
+    if (label.scale >= 1) {
         int lum = (fill.r * 299 + fill.g * 587 + fill.b * 114) / 1000;
         Rgba ink = lum > 140 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
-        std::vector<std::string> lines = words(label);
-        int scale = fitScale(lines, w, h);
-        if (scale < 1) {
-            lines = {label};
-            size_t room = size_t(std::max(0, (w - 4) / (tools::kGlyphW + 1)));
-            if (lines[0].size() > room) lines[0].resize(room);
-            scale = fitScale(lines, w, h);
-        }
-        if (scale >= 1) drawText(s, lines, scale, ink);
+        drawText(s, label, ink);
     }
     bool ok = makeParents(path) && savePng(s, path);
     SDL_FreeSurface(s);
@@ -253,10 +238,17 @@ int main(int argc, char** argv) {
             label = w[0].substr(w[0].find_last_of('/') + 1);
             label = label.substr(0, label.find('.'));
         }
+        tools::LabelLayout layout;
+        if (label != "-") {
+            layout = tools::fitLabel(label, width, height, circle);
+            if (layout.scale < 1)
+                return "label '" + label + "' does not fit " + w[1] + (circle ? " (a disc)" : "") +
+                       " whole: shorten it or enlarge the picture";
+        }
         std::string path = out + w[0];
         if (mtime(path) > picturesTime) return "";
         ++made;
-        return makePicture(path, width, height, fill, circle, label) ? "" : "cannot write " + path;
+        return makePicture(path, width, height, fill, circle, layout) ? "" : "cannot write " + path;
     });
     ok = eachLine(sounds, [&](const std::vector<std::string>& w) -> std::string {
         double seconds = 0, hertz = 0;

@@ -1,5 +1,5 @@
 // The dress-up scene's values, one row per area.
-#include "game/selection/AreaScene.h"
+#include "framework/AreaScene.h"
 #include "game/dressup/DressUpScene.h"
 
 namespace dressup {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/GameLog.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
@@ -13,9 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/GameLog.h"
 #include "framework/Steps.h"
-#include "game/common/AnimalTurn.h"
+#include "game/kit/AnimalTurn.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/selection/AreaScene.h"
+#include "framework/AreaScene.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {

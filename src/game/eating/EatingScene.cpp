@@ -7,7 +7,7 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
-#include "game/common/BarIntro.h"
+#include "game/kit/BarIntro.h"
 
 namespace {
 
@@ -203,6 +203,9 @@ bool EatingScene::buildOwn() {
     barFrame_ = part("bar");
     barFill_ = barFrame_ ? engine::findNode(barFrame_, "bar1") : nullptr;
     steps::visibleNow(barFrame_, false);
+    sugarPour_ = {.tool = sugar_, .target = food(kBowl), .particle = sugarParticle_, .tilt = kTilt,
+                  .sound = "sounds/seed-pouring.mp3"};
+    moveParticle_ = frameParticle("moveParticle");
 
     if (engine::Node* bannana = part("bannana")) {
         bannanaTimeline_ = engine::createTimeline("bannana.csb");
@@ -232,7 +235,7 @@ void EatingScene::introSequence() {
 // --------------------------------------------------------------------- touches
 
 bool EatingScene::touchBeganOwn(const TouchPoint& point) {
-    toggle_.tapAt(point.world, this, *this, frameParticle("moveParticle"), [this](bool busy) { setBusy(busy); });
+    toggle_.tapAt(point.world, this, *this, moveParticle_, [this](bool busy) { setBusy(busy); });
     if (isReady()) {
         if (tapFoodBar(point)) return true;
         if (pickFood(point)) return true;
@@ -249,9 +252,9 @@ bool EatingScene::tapFoodBar(const TouchPoint& point) {
         disableSceneTouch();
         playEffect("jump_0.mp3", false);
         shakeNodeOnce(button, 0, 10, 0.3f);
-        if (engine::ParticleSystem* trail = frameParticle("moveParticle")) {
-            trail->setPosition(button->getPosition());
-            trail->resetSystem();
+        if (moveParticle_) {
+            moveParticle_->setPosition(button->getPosition());
+            moveParticle_->resetSystem();
         }
         if (!bringOwn(i)) bring(i);
         return true;
@@ -361,34 +364,48 @@ void EatingScene::eat(int j) {
 }
 
 void EatingScene::pourSugar(const TouchPoint& point) {
-    if (!isHeld(kSugar) || !sugar_ || !sugarOverBowl()) return;
-    sugar_->setPosition(pointIn(sugar_, point));
-    if (!boxesMeet(sugar_, food(kBowl))) return;
+    if (isHeld(kSugar) && sugarOverBowl() && pourMove(sugarPour_, point)) endSugarStep();
+}
+
+bool EatingScene::pourMove(const Pour& pour, const TouchPoint& point) {
+    engine::Node* t = pour.tool;
+    if (!t) return false;
+    t->setPosition(pointIn(t, point));
+    if (!boxesMeet(t, pour.target)) return false;
     hint_.hide();
     steps::visibleNow(barFrame_, true);
-    if (sugarParticle_ && !sugarParticle_->isActive()) sugarParticle_->resetSystem();
+    if (pour.particle && !pour.particle->isActive()) pour.particle->resetSystem();
     if (!pouring_) {
-        sugar_->setRotation(kTilt);
+        t->setRotation(pour.tilt);
+        if (pour.lid) {
+            pour.lid->setRotation(55);
+            pour.lid->setScale(0.6f);
+        }
         pouring_ = true;
-        playEffect("sounds/seed-pouring.mp3", true);
+        playEffect(pour.sound, true);
     }
     if (barFill_ && barFill_->getScaleX() < 1.0f) {
         barFill_->setScaleX(float(double(barFill_->getScaleX()) + kSugarStep));
-        steps::visibleNow(barFrame_, true);
-    } else {
-        endSugarStep();
+        steps::opacityNow(pour.content, fillOpacity(barFill_->getScaleX()));
+        return false;
     }
+    stopAllEffect();
+    steps::opacityNow(pour.content, 255);
+    if (pour.particle) pour.particle->stopSystem();
+    t->setRotation(0);
+    if (pour.lid) {
+        pour.lid->setRotation(0);
+        pour.lid->setScale(1.0f);
+    }
+    if (barFill_) barFill_->setScaleX(0);
+    steps::visibleNow(barFrame_, false);
+    pouring_ = false;
+    return true;
 }
 
 void EatingScene::endSugarStep() {
-    stopAllEffect();
-    if (sugarParticle_) sugarParticle_->stopSystem();
-    sugar_->setRotation(0);
-    if (barFill_) barFill_->setScaleX(0);
-    steps::visibleNow(barFrame_, false);
     hold(kSugar, false);
     arm(kSugar, false);
-    pouring_ = false;
     steps::run(sugar_, {steps::moveTo(0.2f, kSugarSpot), steps::wait(0.5f), steps::call([this] { stepReward(); }),
                         steps::wait(0.5f), steps::moveTo(0.5f, kSugarAway), steps::wait(0.1f), steps::wait(0.5f),
                         steps::call([this] {

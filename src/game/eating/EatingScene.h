@@ -26,10 +26,10 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/common/AnimalTurn.h"
-#include "game/common/BarToggle.h"
-#include "game/selection/AreaScene.h"
-#include "game/treatment/Rewards.h"
+#include "framework/AreaScene.h"
+#include "game/kit/AnimalTurn.h"
+#include "game/kit/BarToggle.h"
+#include "game/kit/Rewards.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {
@@ -157,6 +157,28 @@ protected:
     void restartExplosion();
     /// The pulse of an armed tool (0.3, 1.1, 1.0).
     void pulse(engine::Node* node);
+    /// A tool poured over a target (the sugar over the bowl, the kitchen's
+    /// jugs and boxes), its nodes found at build; any of them may be null.
+    struct Pour {
+        engine::Node* tool = nullptr;
+        engine::Node* target = nullptr;
+        engine::ParticleSystem* particle = nullptr;  // runs while pouring
+        engine::Node* content = nullptr;             // fills with the bar (its opacity); null: nothing fills
+        engine::Node* lid = nullptr;                 // opens while pouring; null: none
+        float tilt = 0;
+        const char* sound = nullptr;                 // looped from the first pouring move
+    };
+    /// A move of the finger holding `pour`'s tool: the tool follows it. While
+    /// its box meets the target's, the hint hides, the bar shows, the particle
+    /// runs, the first such move tilts the tool, opens the lid and loops the
+    /// sound, and each move adds kSugarStep to the bar (the content's opacity
+    /// follows it). True on the move that finds the bar full (or finds no
+    /// bar): the pour is over (effects stopped, particle stopped, tool
+    /// upright, lid shut, content full, bar emptied and hidden, pouring_
+    /// cleared) and the caller ends its step.
+    bool pourMove(const Pour& pour, const TouchPoint& point);
+    /// The opacity of a content `progress` (0 to 1) full, truncated.
+    static uint8_t fillOpacity(float progress) { return uint8_t(int(progress * 255)); }
     /// Looks `name` up under the layout root (logged when missing).
     engine::Node* part(const std::string& name) const;
     static engine::Vec2 pointIn(const engine::Node* node, const TouchPoint& point) {
@@ -202,6 +224,8 @@ private:
     engine::Node* plate_ = nullptr;
     engine::Node* sugar_ = nullptr;
     engine::ParticleSystem* sugarParticle_ = nullptr;
+    Pour sugarPour_;
+    engine::ParticleSystem* moveParticle_ = nullptr;
     engine::Node* barFrame_ = nullptr;
     engine::Node* barFill_ = nullptr;
     engine::RefPtr<engine::Timeline> bannanaTimeline_;

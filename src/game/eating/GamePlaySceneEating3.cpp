@@ -1,5 +1,6 @@
 #include "game/eating/GamePlaySceneEating3.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/particle/ParticleSystem.h"
@@ -33,7 +34,6 @@ constexpr float kNapkinScale = 0.36f;
 constexpr float kChosenScale = 0.46f;
 
 engine::ActionInterval* slideTo(Vec2 to) { return steps::eased<engine::EaseBackInOut>(steps::moveTo(kSlide, to)); }
-uint8_t opacityOf(float progress) { return uint8_t(int(progress * 255)); }
 
 }  // namespace
 
@@ -62,9 +62,9 @@ constexpr Scene::PourRow kPours[] = {
 };
 }  // namespace
 
-const GamePlaySceneEating3::PourRow* GamePlaySceneEating3::pourRow(int step) const {
-    for (const PourRow& row : kPours)
-        if (row.step == step) return &row;
+const EatingScene::Pour* GamePlaySceneEating3::pourOf(int step) const {
+    for (size_t k = 0; k < std::size(kPours); ++k)
+        if (kPours[k].step == step) return &pours_[k];
     return nullptr;
 }
 
@@ -72,14 +72,14 @@ engine::Node* GamePlaySceneEating3::tool(int step) const {
     if (step == kFruitPlate) return part("plateFruit");
     if (step == kGrinder) return juicer_;
     if (step == kJugTap) return part("dummyJug");
-    const PourRow* row = pourRow(step);
-    return row ? part(row->tool) : nullptr;
+    const Pour* p = pourOf(step);
+    return p ? p->tool : nullptr;
 }
 
 engine::Node* GamePlaySceneEating3::target(int step) const {
     if (step == kFruitPlate || step == kJugTap) return part("dummyJug");
-    const PourRow* row = pourRow(step);
-    return row ? part(row->target) : nullptr;
+    const Pour* p = pourOf(step);
+    return p ? p->target : nullptr;
 }
 
 engine::Node* GamePlaySceneEating3::napkin(int i) const { return i >= 1 && i <= 5 ? naps_[size_t(i)] : nullptr; }
@@ -94,8 +94,26 @@ void GamePlaySceneEating3::setProgress(float value) {
 void GamePlaySceneEating3::buildMore() {
     juicerGroup_ = part("zoomInShake");
     juicer_ = juicerGroup_ ? engine::findNode(juicerGroup_, "juicer") : nullptr;
+    if (juicer_) juicerRest_ = juicer_->getPosition();
     glass_ = juicerGroup_ ? engine::findNode(juicerGroup_, "glass") : nullptr;
     cap_ = juicer_ ? engine::findNode(juicer_, "cap") : nullptr;
+    juiceParticle_ = juicer_ ? engine::findNodeAs<engine::ParticleSystem>(juicer_, "juiceParticle") : nullptr;
+    juiceJug_ = part("juicejug");
+    milkJug_ = part("milkJug");
+    fruit_ = part("fruit_0");
+    click_ = frameParticle("click");
+    static_assert(std::size(kPours) == std::tuple_size_v<decltype(pours_)>);
+    for (size_t k = 0; k < std::size(kPours); ++k) {
+        const PourRow& row = kPours[k];
+        engine::Node* t = part(row.tool);
+        pours_[k] = {.tool = t,
+                     .target = part(row.target),
+                     .particle = t ? engine::findNodeAs<engine::ParticleSystem>(t, row.particle) : nullptr,
+                     .content = row.content ? part(row.content) : nullptr,
+                     .lid = row.lid ? cap_ : nullptr,
+                     .tilt = row.tilt,
+                     .sound = row.sound};
+    }
     gridNap_ = part("gridNap");
     for (int i = 1; i <= 5; ++i) {
         naps_[size_t(i)] = gridNap_ ? engine::findNode(gridNap_, "nap" + std::to_string(i)) : nullptr;
@@ -134,7 +152,7 @@ void GamePlaySceneEating3::resetFood() {
         fruit->setVisible(false);
     }
     if (auto* p = engine::findNodeAs<engine::ParticleSystem>(layoutRoot(), "juiceParticle")) p->stopSystem();
-    steps::stopAll(juicer_);
+    stopShaking();
     steps::stopAll(glass_);
     for (const char* name : {"milk2", "plateFruit", "cerelac"}) {
         engine::Node* t = part(name);
@@ -220,19 +238,18 @@ void GamePlaySceneEating3::pickTool(int step, const TouchPoint& point) {
 }
 
 void GamePlaySceneEating3::touchMovedMore(const TouchPoint& point) {
-    if (engine::ParticleSystem* click = frameParticle("click")) click->stopSystem();
+    if (click_) click_->stopSystem();
     if (isHeld(kFruitPlate)) {
         engine::Node* plate = tool(kFruitPlate);
         plate->setPosition(pointIn(plate, point));
         if (boxesMeet(plate, target(kFruitPlate))) dropFruit();
     }
-    for (int step : {kMilkJug, kSugarJug, kCerealBox, kMilkBowl, kSugarBowl}) {
-        if (!isHeld(step)) continue;
-        const PourRow* row = pourRow(step);
-        engine::Node* t = part(row->tool);
-        if (!t) continue;
-        t->setPosition(pointIn(t, point));
-        if (boxesMeet(t, part(row->target))) pour(*row, t);
+    for (size_t k = 0; k < std::size(kPours); ++k) {
+        const PourRow& row = kPours[k];
+        if (!isHeld(row.step) || !pourMove(pours_[k], point)) continue;
+        arm(row.step, false);
+        hold(row.step, false);
+        endPour(row, pours_[k].tool);
     }
 }
 
@@ -248,45 +265,7 @@ void GamePlaySceneEating3::dropFruit() {
                      steps::call([this] { armAndPulse(kMilkJug, sugar()); })});
 }
 
-void GamePlaySceneEating3::pour(const PourRow& row, engine::Node* t) {
-    auto* particle = t ? engine::findNodeAs<engine::ParticleSystem>(t, row.particle) : nullptr;
-    engine::Node* content = row.content ? part(row.content) : nullptr;
-    hint_.hide();
-    steps::visibleNow(sugarBar(), true);
-    if (particle && !particle->isActive()) particle->resetSystem();
-    if (!pouring_) {
-        t->setRotation(row.tilt);
-        if (row.lid && cap_) {
-            cap_->setRotation(55);
-            cap_->setScale(0.6f);
-        }
-        pouring_ = true;
-        playEffect(row.sound, true);
-    }
-    if (progress() < 1.0f) {
-        setProgress(float(double(progress()) + kSugarStep));
-        steps::visibleNow(sugarBar(), true);
-        if (content) content->setOpacity(opacityOf(progress()));
-        return;
-    }
-    arm(row.step, false);
-    hold(row.step, false);
-    stopAllEffect();
-    if (content) content->setOpacity(255);
-    if (particle) particle->stopSystem();
-    t->setRotation(0);
-    if (row.lid && cap_) {
-        cap_->setRotation(0);
-        cap_->setScale(1.0f);
-    }
-    setProgress(0);
-    steps::visibleNow(sugarBar(), false);
-    pouring_ = false;
-    endPour(row);
-}
-
-void GamePlaySceneEating3::endPour(const PourRow& row) {
-    engine::Node* t = part(row.tool);
+void GamePlaySceneEating3::endPour(const PourRow& row, engine::Node* t) {
     engine::Node* milk = part("milk2");
     engine::Node* s = sugar();
     auto slideOn = [](engine::Node* n, Vec2 to) { return steps::call([n, to] { steps::start(n, slideTo(to)); }); };
@@ -338,7 +317,7 @@ void GamePlaySceneEating3::startGrinding(const TouchPoint& point) {
     hint_.hide();
     hold(kGrinder);
     shakeNode(juicer_, 0, 1, 0.1f);
-    if (auto* p = engine::findNodeAs<engine::ParticleSystem>(juicer_, "juiceParticle")) p->resetSystem();
+    if (juiceParticle_) juiceParticle_->resetSystem();
     playEffect("grander.mp3", true);
     engine::Action* tick =
         runAction(steps::forever(steps::seq({steps::wait(kGrindTick), steps::call([this] { grindTick(); })})));
@@ -346,16 +325,14 @@ void GamePlaySceneEating3::startGrinding(const TouchPoint& point) {
 }
 
 void GamePlaySceneEating3::grindTick() {
-    engine::Node* juice = part("juicejug");
-    engine::Node* milk = part("milkJug");
-    engine::Node* fruit = part("fruit_0");
     if (progress() < 1.0f) {
         steps::visibleNow(sugarBar(), true);
         setProgress(float(double(progress()) + kGrindStep));
-        uint8_t done = opacityOf(progress());
-        if (juice) juice->setOpacity(done);
-        if (milk) milk->setOpacity(uint8_t(255 - done));
-        if (fruit) fruit->setOpacity(uint8_t(255 - done));
+        uint8_t done = fillOpacity(progress());
+        if (juiceJug_) juiceJug_->setOpacity(done);
+        // Only milk that was poured thins out: on the way in at the sugar step the jug holds none.
+        if (milkJug_) milkJug_->setOpacity(std::min(milkJug_->getOpacity(), uint8_t(255 - done)));
+        if (fruit_) fruit_->setOpacity(uint8_t(255 - done));
         return;
     }
     // Only the tick ends: the banner routine and the patient turns go on.
@@ -363,11 +340,11 @@ void GamePlaySceneEating3::grindTick() {
     hint_.hide();
     arm(kGrinder, false);
     hold(kGrinder, false);
-    if (auto* p = engine::findNodeAs<engine::ParticleSystem>(juicer_, "juiceParticle")) p->stopSystem();
-    if (milk) milk->setOpacity(0);
-    if (juice) juice->setOpacity(255);
-    if (fruit) fruit->setOpacity(0);
-    steps::stopAll(juicer_);
+    if (juiceParticle_) juiceParticle_->stopSystem();
+    if (milkJug_) milkJug_->setOpacity(0);
+    if (juiceJug_) juiceJug_->setOpacity(255);
+    if (fruit_) fruit_->setOpacity(0);
+    stopShaking();
     Celebration(false);
     setProgress(0);
     steps::visibleNow(sugarBar(), false);
@@ -381,10 +358,18 @@ void GamePlaySceneEating3::stopGrinding() {
     stopAllEffect();
     hold(kGrinder, false);
     pouring_ = false;
+    stopShaking();
     if (juicer_) hint_.showAt(juicer_->getPosition() + kGrinderHint);
-    if (auto* p = engine::findNodeAs<engine::ParticleSystem>(juicer_, "juiceParticle")) p->stopSystem();
-    steps::stopAll(juicer_);
+    if (juiceParticle_) juiceParticle_->stopSystem();
     stopAllActionsByTag(kGrinderTag);
+}
+
+// A shake is a pair of moves by an offset: cut between the two it would leave
+// the juicer off its place, a little further each time.
+void GamePlaySceneEating3::stopShaking() {
+    if (!juicer_) return;
+    juicer_->stopAllActions();
+    juicer_->setPosition(juicerRest_);
 }
 
 void GamePlaySceneEating3::tapJug(const TouchPoint& point) {
@@ -436,8 +421,7 @@ void GamePlaySceneEating3::releaseTool(int step) {
     bool plate = step == kFruitPlate;
     if (!plate) {
         t->setRotation(0);
-        if (const PourRow* row = pourRow(step))
-            if (auto* p = engine::findNodeAs<engine::ParticleSystem>(t, row->particle)) p->stopSystem();
+        if (const Pour* p = pourOf(step); p && p->particle) p->particle->stopSystem();
     }
     steps::run(t, {steps::moveTo(0.2f, kToolSpot), steps::wait(0.4f), steps::call([this, t, plate] {
                        if (plate)

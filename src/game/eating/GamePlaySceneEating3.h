@@ -57,15 +57,16 @@ protected:
     bool sugarOverBowl() const override { return false; }
 
 private:
-    const PourRow* pourRow(int step) const;
+    /// The nodes of pour step `step`, found at build; null for other steps.
+    const Pour* pourOf(int step) const;
     void bringKitchen(const char* group, int arms, const char* pulsing);
     void pickTool(int step, const TouchPoint& point);
-    void pour(const PourRow& row, engine::Node* tool);
-    void endPour(const PourRow& row);
+    void endPour(const PourRow& row, engine::Node* tool);
     void dropFruit();
     void startGrinding(const TouchPoint& point);
     void grindTick();
     void stopGrinding();
+    void stopShaking();
     void tapJug(const TouchPoint& point);
     void releaseTool(int step);
     void chooseNapkin(const TouchPoint& point);
@@ -74,9 +75,16 @@ private:
     void armAndPulse(int step, engine::Node* pulsing);
 
     engine::Node* juicer_ = nullptr;
+    engine::Vec2 juicerRest_{};  // where the layout puts it; every shake ends there
     engine::Node* juicerGroup_ = nullptr;
     engine::Node* glass_ = nullptr;
     engine::Node* cap_ = nullptr;
+    engine::ParticleSystem* juiceParticle_ = nullptr;
+    engine::Node* juiceJug_ = nullptr;
+    engine::Node* milkJug_ = nullptr;
+    engine::Node* fruit_ = nullptr;
+    engine::ParticleSystem* click_ = nullptr;
+    std::array<Pour, 5> pours_{};  // one a pour row, in the rows' order
     engine::Node* gridNap_ = nullptr;
     std::array<engine::Node*, 6> naps_{};
     std::array<engine::Node*, 4> worn_{};  // each patient's "nap2"

@@ -87,15 +87,17 @@ void FractureChainScene::bringBloodPressure(engine::Node* cuff, int tapsSlot, bo
     setBusy(true);
     steps::visibleNow(device_, true);
     engine::Timeline* timeline = deviceTimeline_.get();
-    steps::run(dragImage_, {steps::call([this, timeline] {
-                              timeline->play("inComing", false);
-                              playEffect("jump_0.mp3", false);
-                          }),
-                          steps::wait(kDeviceSettle), steps::call([timeline] { timeline->play("ready_0", true); }),
-                          steps::wait(kDeviceReady), steps::call([this, tapsSlot] {
-                              setBusy(false);
-                              arm(tapsSlot);
-                          })});
+    // On the scene, not on the drag image: a layout without it must not leave
+    // the scene busy for good.
+    steps::run(this, {steps::call([this, timeline] {
+                        timeline->play("inComing", false);
+                        playEffect("jump_0.mp3", false);
+                    }),
+                    steps::wait(kDeviceSettle), steps::call([timeline] { timeline->play("ready_0", true); }),
+                    steps::wait(kDeviceReady), steps::call([this, tapsSlot] {
+                        setBusy(false);
+                        arm(tapsSlot);
+                    })});
 }
 
 void FractureChainScene::tapBloodPressure(int tapsSlot, steps::Parts afterLast) {

@@ -25,7 +25,7 @@
 
 #include "engine/base/Ref.h"
 #include "framework/Steps.h"
-#include "game/treatment/ToolChainScene.h"
+#include "game/kit/ToolChainScene.h"
 
 namespace engine {
 class ParticleSystem;
@@ -69,8 +69,8 @@ protected:
     /// ("tickBookT.csb"), the click particle stopped on every drag move.
     void attachFractureChain();
     /// The blood-pressure device `device` (hidden until the cuff is placed),
-    /// running a timeline of `timelineFile`; `dragImage` carries the device's
-    /// entrance sequence.
+    /// running a timeline of `timelineFile`; `dragImage` is the drag image the
+    /// cuff's placing hides (either may be null).
     void buildBloodPressure(engine::Node* device, engine::Node* dragImage,
                             const char* timelineFile = "bloodPressure_0.csb");
 
@@ -90,7 +90,8 @@ protected:
     /// its flags): the drag image and the cuff vanish, all effects stop, three
     /// praise sounds, the trail stops when `stopTrail`, and the device comes in
     /// with the busy flag set; 0.63 s later the busy flag clears and step
-    /// `tapsSlot` (the device's TimedTap) is armed.
+    /// `tapsSlot` (the device's TimedTap) is armed, by a sequence on the scene
+    /// layer.
     void bringBloodPressure(engine::Node* cuff, int tapsSlot, bool stopTrail);
     /// One tap on the device (the TimedTap's onDone; the tap has disarmed it):
     /// the pump runs for kMeasureTime with the busy flag set. After the first

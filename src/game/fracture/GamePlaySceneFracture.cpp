@@ -109,13 +109,8 @@ bool GamePlaySceneFracture::buildOwn() {
 }
 
 void GamePlaySceneFracture::buildCharacters() {
-    for (int i = 0; i < kCharacters; ++i) {
-        RoomCharacter& c = characters_[size_t(i)];
-        c = findRoomCharacter(layoutRoot(), i, kRigs[size_t(i)]);
-        if (c.node && i == patient()) c.node->setPositionY(kPatientY);
-    }
-    play(timelineB(0), "mainAni", true);
-    playB("breathHeavy", true);
+    characters_ = buildRoomCharacters(layoutRoot(), kRigs, patient(), {.rig = "char", .idle = "breathHeavy"});
+    if (engine::Node* n = characterNode(patient())) n->setPositionY(kPatientY);
 
     engine::Node* body = characters_[size_t(patient())].rig;
     show(findBelow(body, "center/body/faceB/dirtB/dirt"), false);

@@ -27,9 +27,9 @@
 #include <string>
 
 #include "engine/base/Ref.h"
-#include "game/treatment/Rewards.h"
-#include "game/treatment/RoomParts.h"
-#include "game/treatment/ToolPanel.h"
+#include "game/kit/Rewards.h"
+#include "game/kit/RoomParts.h"
+#include "game/kit/ToolPanel.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {

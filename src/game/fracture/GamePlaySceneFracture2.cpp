@@ -8,8 +8,8 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
-#include "game/treatment/GamePlaySceneTreatment2.h"
-#include "game/treatment/RoomParts.h"
+#include "game/kit/Area2Patients.h"
+#include "game/kit/RoomParts.h"
 
 namespace {
 
@@ -80,6 +80,7 @@ constexpr float kBracesOnTeethScale = 0.7f;
 constexpr float kTongueCleanerRest = 60;
 constexpr float kHoleRemoverRest = 50;
 constexpr float kBracesToolRest = 67;
+constexpr float kBracesToolWork = 0;  // as the layout holds it
 constexpr float kSyrupRest = 100;
 constexpr double kSpotIncrement = 0.031;
 
@@ -408,6 +409,7 @@ void GamePlaySceneFracture2::declareFirstSteps() {
     picker.carryHint = kBasketHint;
     picker.onTake = [this](int i) { picker_.pull(*this, step(Picker), n_->mouthSplinters[size_t(i)]); };
     picker.onDrop = [this](int) { picker_.drop(*this, step(Picker)); };
+    picker.onRelease = [this] { picker_.release(*this, step(Picker)); };
     picker.onDone = [this] { splintersDone(); };
     addStep(Picker, std::move(picker));
 
@@ -456,11 +458,9 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     ToolStep tongue = rubStep("tongue cleaner", n.tongueCleaner, n.teeth, kTongueCleanerHome, kTorchPulse, kHintHigh,
                               "sounds/water.mp3", n.tongueParticle, {{n.dustTongue, false}});
     tongue.pose = ContactPose{0, kTongueCleanerRest};
+    tongue.pickRotation = 0;
     tongue.beforeParticles = atDustEar(n.tongueParticle);
-    tongue.onPick = [this] {
-        n_->tongueCleaner->setRotation(0);
-        restart(n_->tongueParticle);
-    };
+    tongue.onPick = [this] { restart(n_->tongueParticle); };
     tongue.onDone = [this] {
         chain_.burstExplosion();
         finishRub(TongueCleaner, kTongueCleanerHome,
@@ -528,7 +528,7 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     ToolStep holeRemover = rubStep("hole remover", n.holeRemover, n.creamZone2, kRemoverHome, kRemoverPulse, kHintLow,
                                    "sounds/welder.mp3", n.holeParticle, {{n.hole, false}, {n.creamLayer2, false}});
     holeRemover.pose = ContactPose{0, kHoleRemoverRest};
-    holeRemover.onPick = [this] { n_->holeRemover->setRotation(0); };
+    holeRemover.pickRotation = 0;
     holeRemover.onDone = [this] {
         run(n_->holeRemover, {moveTo(0.2f, kRemoverHome), wait(0.2f), call([this] { cueAndHappy(); }), wait(0.8f),
                               call([this] { holeDone(); })});
@@ -561,13 +561,15 @@ void GamePlaySceneFracture2::declareLastSteps() {
     tool.collider = n.bracesCollider;
     tool.targets = {n.spots.begin(), n.spots.end()};
     tool.marks = {n.pieces.begin(), n.pieces.end()};
+    // It rests turned away; picked again after a release it works as it did at
+    // its first pick, so its collider stays under the finger.
+    tool.pose = ContactPose{kBracesToolWork, kBracesToolRest};
+    tool.pickRotation = kBracesToolWork;
     tool.onPick = [this] {
         for (engine::Node* piece : n_->pieces) visibleNow(piece, true);
     };
-    tool.onRelease = [this] { n_->bracesTool->setRotation(kBracesToolRest); };
     tool.onDone = [this] {
         chain_.burstExplosion();
-        n_->bracesTool->setRotation(kBracesToolRest);
         finishRub(BracesTool, kBracesToolHome,
                   {wait(1.0f), moveTo(0.2f, kBracesToolAway), steps::moveNodeTo(n_->stickerGrid, kComeIn, kStickersIn),
                    wait(0.5f), call([this] { arm(Stickers); })});

@@ -35,8 +35,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/treatment/SplinterPicker.h"
-#include "game/treatment/ToolChainScene.h"
+#include "game/kit/SplinterPicker.h"
+#include "game/kit/ToolChainScene.h"
 
 namespace engine {
 class FiniteTimeAction;

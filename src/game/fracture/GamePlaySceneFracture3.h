@@ -75,10 +75,9 @@ public:
         Injection = 21,
         GlassesParts = 22,
     };
-    /// The steps in the order the player meets them.
-    static constexpr Step kChain[] = {Thermometer, RedRemover, BpTool,      BpTaps,    Stethoscope,
-                                      InjectionTap, Injection, Tissue,      Spray,     NoseCleaner,
-                                      RedRemover2,  Scanner,   GlassesParts, Mask};
+    // The player meets the steps in this order: thermometer, red remover, blood-pressure tool, its taps,
+    // stethoscope, injection tap, injection, tissue, spray, nose cleaner, second red remover,
+    // scanner, glasses parts, mask.
 
     static constexpr float kIntroLead = 1.5f;  // before the thermometer slides in
     static constexpr float kInjectionReady = 3.33f;  // from the injection tap to its arming

@@ -70,9 +70,8 @@ public:
         GlassesParts = 27,
         BpTaps = 28,
     };
-    /// The steps in the order the player meets them.
-    static constexpr Step kChain[] = {Injection, Mask,      FootCleaner, Tube,         Cloth,  Soap,   Shower,
-                                      ShadowRemover, Magnifier, Germs, Scanner, GlassesParts, BpTool, BpTaps};
+    // The player meets the steps in this order: injection, mask, foot cleaner, tube, cloth, soap, shower,
+    // shadow remover, magnifier, germs, scanner, glasses parts, blood-pressure tool, its taps.
 
     static constexpr float kIntroLead = 1.5f;    // before the injection slides in
     static constexpr int kInjectionPasses = 3;

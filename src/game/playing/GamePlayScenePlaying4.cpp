@@ -11,6 +11,7 @@ namespace {
 using engine::Vec2;
 using steps::call;
 using steps::moveTo;
+using steps::opacityNow;
 using steps::run;
 using steps::scaleTo;
 using steps::wait;
@@ -30,10 +31,6 @@ constexpr int kCrackDone = 240, kCrackStep = 7;
 
 std::string picture(const char* folder, long index) { return folder + std::to_string(index) + ".png"; }
 
-void setAlpha(engine::Node* node, int opacity) {
-    if (node) node->setOpacity(uint8_t(opacity));
-}
-
 /// A tool of this room: it works at kToolWorks and leaves for kToolAway.
 HeldTool tool(engine::Node* node, engine::Node* target, float pulseHigh, float pulseLow) {
     return {node, target, GamePlayScenePlaying4::kToolWorks, GamePlayScenePlaying4::kToolAway, 0.5f, pulseHigh,
@@ -45,7 +42,7 @@ HeldTool tool(engine::Node* node, engine::Node* target, float pulseHigh, float p
 bool hammered(engine::Node* counter) {
     if (!counter) return false;
     if (counter->getOpacity() >= kCrackDone) return true;
-    setAlpha(counter, counter->getOpacity() + kCrackStep);
+    opacityNow(counter, uint8_t(counter->getOpacity() + kCrackStep));
     return false;
 }
 
@@ -55,9 +52,9 @@ void GamePlayScenePlaying4::buildToys() {
     mud_ = node("mud");
     setShown(mud_, false);
     mudPile_ = mud_ ? engine::findNode(mud_, "mudPile") : nullptr;
-    setAlpha(mudPile_, 255);
+    opacityNow(mudPile_, 255);
     house_ = mud_ ? engine::findNodeAs<engine::Sprite>(mud_, "house") : nullptr;
-    setAlpha(house_, 0);
+    opacityNow(house_, 0);
     digger_ = tool(node("digger"), node("dummyHouse"), 0.58f, 0.5f);
     setShown(digger_.target, false);
     spark_ = particle("sparkParticle");
@@ -86,7 +83,7 @@ void GamePlayScenePlaying4::buildToys() {
     setShown(melon_, false);
     for (int i = 0; i < 4; ++i) {
         melonParts_[size_t(i)] = node("wPart" + std::to_string(i + 1));
-        setAlpha(melonParts_[size_t(i)], 255);
+        opacityNow(melonParts_[size_t(i)], 255);
         setShown(melonParts_[size_t(i)], false);
     }
     melonHammer_ = tool(node("hammer_0"), melon_, 0.5f, 0.4f);
@@ -113,8 +110,8 @@ void GamePlayScenePlaying4::resetPlay() {
     digger_.held = false;
     halt(machine_);
     setShown(machine_, false);
-    setAlpha(mudPile_, 255);
-    setAlpha(house_, 0);
+    opacityNow(mudPile_, 255);
+    opacityNow(house_, 0);
     setShown(digger_.tool, false);
     halt(digger_.tool);
     placeAt(digger_.tool, kToolAway);
@@ -127,7 +124,7 @@ void GamePlayScenePlaying4::resetPlay() {
     halt(melonHammer_.tool);
     placeAt(melonHammer_.tool, kToolAway);
     for (engine::Node* part : melonParts_) {
-        setAlpha(part, 255);
+        opacityNow(part, 255);
         setShown(part, false);
     }
 }
@@ -151,9 +148,9 @@ void GamePlayScenePlaying4::setUpStage(int toy) {
             break;
         case Egg: {
             setShown(egg_, true);
-            setAlpha(egg_, 255);
+            opacityNow(egg_, 255);
             setShown(crack1_, false);
-            setAlpha(crack1_, 0);
+            opacityNow(crack1_, 0);
             long r = draw() % 3;
             if (egg_) egg_->setTexture(picture("scenes/playing4/egg1/", r));
             if (crack1_) crack1_->setTexture(picture("scenes/playing4/eggBroken1/", r));
@@ -166,8 +163,8 @@ void GamePlayScenePlaying4::setUpStage(int toy) {
             break;
         case Watermelon:
             setShown(melon_, true);
-            setAlpha(melon_, 255);
-            setAlpha(melonParts_[0], 0);
+            opacityNow(melon_, 255);
+            opacityNow(melonParts_[0], 0);
             arrive(melonHammer_);
             return;
         default:
@@ -203,14 +200,14 @@ void GamePlayScenePlaying4::dig() {
     startLoopSound("sounds/rub.mp3");
     if (!house_ || !mudPile_) return;
     if (house_->getOpacity() < kDigDone) {
-        setAlpha(house_, house_->getOpacity() + kDigStep);
-        setAlpha(mudPile_, mudPile_->getOpacity() - kDigStep);
+        opacityNow(house_, uint8_t(house_->getOpacity() + kDigStep));
+        opacityNow(mudPile_, uint8_t(mudPile_->getOpacity() - kDigStep));
         return;
     }
     stopAllEffect();
     stopParticle(spark_);
-    setAlpha(house_, 255);
-    setAlpha(mudPile_, 0);
+    opacityNow(house_, 255);
+    opacityNow(mudPile_, 0);
     Celebration();
     leave(digger_);
 }
@@ -219,9 +216,9 @@ void GamePlayScenePlaying4::crack() {
     if (!hammered(crack1_)) return;
     stopAllEffect();
     restart(eggBurst_);
-    setAlpha(egg_, 0);
+    opacityNow(egg_, 0);
     setShown(crack1_, true);
-    setAlpha(crack1_, 255);
+    opacityNow(crack1_, 255);
     playEffect("sounds/egg-crack.mp3", false);
     Celebration();
     if (engine::Timeline* t = secondLayoutTimeline()) t->gotoFrameAndPause(0);
@@ -235,7 +232,7 @@ void GamePlayScenePlaying4::split() {
     restart(melonBurst_);
     setShown(melon_, false);
     for (engine::Node* part : melonParts_) {
-        setAlpha(part, 255);
+        opacityNow(part, 255);
         setShown(part, true);
     }
     if (engine::Timeline* t = secondLayoutTimeline()) t->play("waterMelonAni", false);

@@ -6,6 +6,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/timeline/Timeline.h"
+#include "game/kit/BarIntro.h"
 
 namespace {
 
@@ -96,16 +97,8 @@ bool Playroom::buildOwn() {
 }
 
 void Playroom::buildCharacters() {
-    for (int i = 0; i < kCharacters; ++i) {
-        Character& c = characters_[size_t(i)];
-        c.node = node(numbered("char_", i));
-        c.first = engine::createTimeline(room().rigs[size_t(i)]);
-        c.played = engine::createTimeline(room().rigs[size_t(i)]);
-        if (!c.node) continue;
-        c.node->runAction(c.first.get());
-        c.node->runAction(c.played.get());
-    }
-    if (engine::Timeline* doctor = characterTimeline(0)) doctor->play("mainAni", true);
+    // Every patient plays, not only the chosen one.
+    characters_ = buildRoomCharacters(layoutRoot(), room().rigs, handOver(), {.idle = nullptr});
     patientsPlay("ani1", true);
 }
 
@@ -114,7 +107,7 @@ engine::Node* Playroom::characterNode(int i) const {
 }
 
 engine::Timeline* Playroom::characterTimeline(int i) const {
-    return i >= 0 && i < kCharacters ? characters_[size_t(i)].played.get() : nullptr;
+    return i >= 0 && i < kCharacters ? characters_[size_t(i)].second.get() : nullptr;
 }
 
 // ----------------------------------------------------------------------- intro
@@ -123,10 +116,7 @@ void Playroom::introSequence() {
     if (barTimeline_) barTimeline_->play("inComing", false);
     steps::run(dumy_, {steps::wait(kReadyAfter / 2), steps::wait(kReadyAfter / 2), steps::call([this] {
                            setReady(true);
-                           // A bar toggled during the intro keeps its toggle: "indi"
-                           // would cut it short and leave the buttons half way.
-                           if (barTimeline_ && barTimeline_->getCurrentAnimation() == "inComing")
-                               barTimeline_->play("indi", true);
+                           playBarIndi(barTimeline_.get());
                        })});
     if (turns_) turns_->start(dumy_, *this);
 }

@@ -17,9 +17,9 @@
 // room itself plays no animation.
 //
 // Intro (once the fade in is over): the bar plays "inComing"; on "dumy", 1.0 s
-// later the ready flag is set and the bar loops "indi" (unless the bar toggle
-// has played since); the patient turns start on "dumy" at the same moment,
-// their first turn the stored "charS".
+// later the ready flag is set and the bar loops "indi" (unless a bar toggle
+// is still playing: playBarIndi); the patient turns start on "dumy" at the
+// same moment, their first turn the stored "charS".
 //
 // Touch-began, after the frame's home and next buttons: with the ready flag,
 // the toy buttons in order (a hit on 0..4 goes on testing the next ones, a hit
@@ -43,11 +43,12 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/timeline/LayoutLoader.h"
+#include "framework/AreaScene.h"
 #include "framework/Steps.h"
-#include "game/common/AnimalTurn.h"
-#include "game/common/BarToggle.h"
-#include "game/selection/AreaScene.h"
-#include "game/treatment/Rewards.h"
+#include "game/kit/AnimalTurn.h"
+#include "game/kit/BarToggle.h"
+#include "game/kit/Rewards.h"
+#include "game/kit/RoomParts.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {
@@ -303,12 +304,6 @@ protected:
     std::array<engine::ParticleSystem*, 3> explosions_{};
 
 private:
-    struct Character {
-        engine::Node* node = nullptr;
-        engine::RefPtr<engine::Timeline> first;
-        engine::RefPtr<engine::Timeline> played;
-    };
-
     void buildCharacters();
     /// What every toy-bar tap puts back before the area's resetPlay.
     void resetRoom();
@@ -317,7 +312,7 @@ private:
     std::array<bool, kToys> stages_{};
     std::array<engine::Node*, kToys> buttons_{};
     std::array<engine::Node*, kTexts> texts_{};
-    std::array<Character, kCharacters> characters_{};
+    std::array<RoomCharacter, kCharacters> characters_{};
     engine::Node* bar_ = nullptr;
     engine::Node* dumy_ = nullptr;
     engine::RefPtr<engine::Timeline> barTimeline_;

@@ -2,20 +2,12 @@
 
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/platform/Random.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
-#include "game/fracture/GamePlaySceneFracture.h"
-#include "game/fracture/GamePlaySceneFracture2.h"
-#include "game/fracture/GamePlaySceneFracture3.h"
-#include "game/fracture/GamePlaySceneFracture4.h"
-#include "game/treatment/GamePlaySceneTreatment.h"
-#include "game/treatment/GamePlaySceneTreatment2.h"
-#include "game/treatment/GamePlaySceneTreatment3.h"
-#include "game/treatment/GamePlaySceneTreatment4.h"
 
 namespace {
 
@@ -23,22 +15,22 @@ constexpr ReceptionArea kReceptionAreas[] = {
     // Every patient sneezes aloud, the cat too.
     {true,
      {{{"char_rabbit.csb", "rabbitEff.mp3"}, {"char_dog.csb", "dogW.mp3"}, {"char_cat.csb", "catEff.mp3"}}},
-     "CryingK.mp3", &GamePlaySceneTreatment::createScene, &GamePlaySceneFracture::createScene},
+     "CryingK.mp3"},
     {false,
      {{{"char_Unicorn_R.csb", "animalSounds/unicorn.mp3"},
        {"char_LLma_R.csb", "animalSounds/llma.mp3"},
        {"char_panda_R.csb", "animalSounds/panda.mp3"}}},
-     "CryingK1.mp3", &GamePlaySceneTreatment2::createScene, &GamePlaySceneFracture2::createScene},
+     "CryingK1.mp3"},
     {false,
      {{{"char_hippo_R.csb", "animalSounds/hippo.mp3"},
        {"char_lion_R.csb", "animalSounds/lion.mp3"},
        {"char_monkey_R.csb", "animalSounds/monkey.mp3"}}},
-     "CryingK1.mp3", &GamePlaySceneTreatment3::createScene, &GamePlaySceneFracture3::createScene},
+     "CryingK1.mp3"},
     {false,
      {{{"char_cow_R_0.csb", "animalSounds/cow.mp3"},
        {"char_pig_R_0.csb", "animalSounds/pig.mp3"},
        {"char_sheep_R_0.csb", "animalSounds/sheep.mp3"}}},
-     "CryingK1.mp3", &GamePlaySceneTreatment4::createScene, &GamePlaySceneFracture4::createScene},
+     "CryingK1.mp3"},
 };
 
 constexpr const char* kDoctorRig = "char_doctor.csb";
@@ -150,7 +142,7 @@ void ReceptionScene::choose(int patient) {
     if (isLeaving()) return;
     // The target's build step reads it, so it is stored first.
     engine::UserStore::getInstance()->setIntegerForKey(keys::charS, patient);
-    leaveTo(mode_ == 0 ? areaRow().treatment : areaRow().fracture);
+    leaveTo(sceneRow(mode_ == 0 ? SceneKind::Treatment : SceneKind::Fracture, area_).create);
 }
 
 // -------------------------------------------------------------------- members

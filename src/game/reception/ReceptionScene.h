@@ -21,7 +21,7 @@
 #include <array>
 
 #include "engine/base/Ref.h"
-#include "game/selection/AreaScene.h"
+#include "framework/AreaScene.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {
@@ -44,8 +44,6 @@ struct ReceptionArea {
     bool rigInHolder;
     std::array<ReceptionPatient, 3> patients;  // patients 1, 2, 3
     const char* cryingSound;
-    SceneFactory treatment;
-    SceneFactory fracture;
 };
 
 /// The row of `area` (1 to 4; anything else logs one line and gives area 1's).

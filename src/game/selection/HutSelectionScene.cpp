@@ -3,46 +3,25 @@
 #include <string>
 
 #include "bridge/AdHelper.h"
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
-#include "game/dressup/GamePlaySceneDressUp.h"
-#include "game/dressup/GamePlaySceneDressUp2.h"
-#include "game/dressup/GamePlaySceneDressUp3.h"
-#include "game/dressup/GamePlaySceneDressUp4.h"
-#include "game/eating/GamePlaySceneEating.h"
-#include "game/eating/GamePlaySceneEating2.h"
-#include "game/eating/GamePlaySceneEating3.h"
-#include "game/eating/GamePlaySceneEating4.h"
-#include "game/playing/GamePlayScenePlaying.h"
-#include "game/playing/GamePlayScenePlaying2.h"
-#include "game/playing/GamePlayScenePlaying3.h"
-#include "game/playing/GamePlayScenePlaying4.h"
-#include "game/reception/GamePlaySceneReception.h"
-#include "game/reception/GamePlaySceneReception2.h"
-#include "game/reception/GamePlaySceneReception3.h"
-#include "game/reception/GamePlaySceneReception4.h"
 
 namespace {
 
 constexpr HutSelectionArea kHutSelectionAreas[] = {
-    {"level_", false, {},
-     {&GamePlaySceneReception::createScene, &GamePlaySceneReception::createScene,
-      &GamePlayScenePlaying::createScene, &GamePlaySceneEating::createScene, &GamePlaySceneDressUp::createScene}},
-    {"hut_", true,
-     {{{"char_Unicorn.csb", "unicornAni"}, {"char_LLma.csb", "llmaAni"}, {"char_panda.csb", "pandaAni"}}},
-     {&GamePlaySceneReception2::createScene, &GamePlaySceneReception2::createScene,
-      &GamePlayScenePlaying2::createScene, &GamePlaySceneEating2::createScene, &GamePlaySceneDressUp2::createScene}},
-    {"hut_", true,
-     {{{"char_lion.csb", "lionAni"}, {"char_monkey.csb", "monkeyAni"}, {"char_hippo.csb", "hippoAni"}}},
-     {&GamePlaySceneReception3::createScene, &GamePlaySceneReception3::createScene,
-      &GamePlayScenePlaying3::createScene, &GamePlaySceneEating3::createScene, &GamePlaySceneDressUp3::createScene}},
-    {"hut_", true,
-     {{{"char_cow.csb", "cowAni"}, {"char_pig.csb", "pigAni"}, {"char_sheep.csb", "sheepAni"}}},
-     {&GamePlaySceneReception4::createScene, &GamePlaySceneReception4::createScene,
-      &GamePlayScenePlaying4::createScene, &GamePlaySceneEating4::createScene, &GamePlaySceneDressUp4::createScene}},
+    {"level_", false, {}},
+    {"hut_", true, {{{"char_Unicorn.csb", "unicornAni"}, {"char_LLma.csb", "llmaAni"}, {"char_panda.csb", "pandaAni"}}}},
+    {"hut_", true, {{{"char_lion.csb", "lionAni"}, {"char_monkey.csb", "monkeyAni"}, {"char_hippo.csb", "hippoAni"}}}},
+    {"hut_", true, {{{"char_cow.csb", "cowAni"}, {"char_pig.csb", "pigAni"}, {"char_sheep.csb", "sheepAni"}}}},
+};
+
+/// The kind of scene each hut leads to, the same in every area; the class of
+/// the area is the registry's row.
+constexpr SceneKind kHutKinds[HutSelectionScene::kHuts] = {
+    SceneKind::Reception, SceneKind::Reception, SceneKind::Playing, SceneKind::Eating, SceneKind::DressUp,
 };
 
 std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
@@ -144,7 +123,7 @@ void HutSelectionScene::hutHit(int hut) {
 void HutSelectionScene::handOver(int hut) {
     if (isLeaving()) return;
     engine::UserStore::getInstance()->setIntegerForKey(keys::level, hut);
-    leaveTo(areaRow().huts[hut]);
+    leaveTo(sceneRow(kHutKinds[hut], area_).create);
 }
 
 // -------------------------------------------------------------------- members

@@ -21,7 +21,7 @@
 #include <array>
 
 #include "engine/base/Ref.h"
-#include "game/selection/AreaScene.h"
+#include "framework/AreaScene.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {
@@ -41,7 +41,6 @@ struct HutSelectionArea {
     const char* hitAreaPrefix;  // "hut_": own hit areas; "level_": the hut pictures themselves
     bool village;               // characters, bird and "blink" (areas 2 to 4)
     std::array<VillageCharacter, 3> characters;  // nodes "animal_0" to "animal_2"
-    std::array<SceneFactory, 5> huts;            // the scene of each hut
 };
 
 /// The row of `area` (1 to 4; anything else logs one line and gives area 1's).

@@ -9,8 +9,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/AreaScene.h"
 #include "framework/Steps.h"
-#include "game/selection/AreaScene.h"
 
 namespace {
 
@@ -74,15 +74,10 @@ bool GamePlaySceneTreatment::buildOwn() {
 }
 
 void GamePlaySceneTreatment::buildCharacters() {
-    for (int i = 0; i < kCharacters; ++i) {
-        RoomCharacter& c = characters_[size_t(i)];
-        c = findRoomCharacter(layoutRoot(), i, i == 0 ? kDoctorRig : treatmentPatient(i).rig);
-        if (!c.node) continue;
-        c.node->setVisible(i == 0 || i == patient());
-        if (i == patient()) c.node->setPositionY(kPatientY);
-    }
-    characters_[0].second->play("mainAni", true);
-    playPatient("ill", true);
+    characters_ = buildRoomCharacters(
+        layoutRoot(), {kDoctorRig, treatmentPatient(1).rig, treatmentPatient(2).rig, treatmentPatient(3).rig},
+        patient(), {.rig = "char", .shown = CharactersShown::PatientAndDoctor, .idle = "ill"});
+    if (engine::Node* n = characterNode(patient())) n->setPositionY(kPatientY);
 
     engine::Node* rig = characters_[size_t(patient())].rig;
     dirt_ = findBelow(rig, "center/body/faceB/dirtB/dirt");

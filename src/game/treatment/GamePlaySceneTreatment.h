@@ -29,9 +29,9 @@
 
 #include "engine/base/Ref.h"
 
-#include "game/treatment/Rewards.h"
-#include "game/treatment/RoomParts.h"
-#include "game/treatment/ToolPanel.h"
+#include "game/kit/Rewards.h"
+#include "game/kit/RoomParts.h"
+#include "game/kit/ToolPanel.h"
 #include "screens/SceneFrame.h"
 
 namespace engine {

@@ -8,8 +8,8 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 #include "framework/Steps.h"
+#include "game/kit/RoomParts.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
-#include "game/treatment/RoomParts.h"
 
 namespace {
 
@@ -21,34 +21,6 @@ using steps::positionNow;
 using steps::run;
 using steps::visibleNow;
 using steps::wait;
-
-constexpr Treatment2Patient kPatients[] = {
-    {.name = "unicorn", .rig = "char_Unicorn_R.csb",
-     .ribbonParticle = {664, 215}, .ribbonZone = {652, 217}, .ribbonCut = {683, 204},
-     .splinterZones = {{{539, 316}, {635, 315}, {446, 498}}},
-     .beesZone = {503, 183}, .bees = {488, 187}, .scannerZone = {573, 268},
-     .earZone = {471, 370}, .earDirt = {334, 196}, .earPicture = "scenes/ear/0.png",
-     .cuffZone = {513, 182}, .device = {460, 90},
-     .splinterBones = {"centreBone/neckBone/faceBone/hairBackBone", "centreBone",
-                       "centreBone/neckBone/faceBone/hornBone"},
-     .honeyBone = "centreBone/legFrontBone1/legFrontBone2", .ribbonBone = "centreBone/legBackBone1"},
-    {.name = "llama", .rig = "char_LLma_R.csb",
-     .ribbonParticle = {541, 143}, .ribbonZone = {540, 145}, .ribbonCut = {567, 141},
-     .splinterZones = {{{547, 312}, {483, 283}, {625, 248}}},
-     .beesZone = {539, 100}, .bees = {523, 102}, .scannerZone = {544, 258},
-     .earZone = {351, 400}, .earDirt = {169, 289}, .earPicture = "scenes/ear/1.png",
-     .cuffZone = {549, 182}, .device = {451, 71},
-     .splinterBones = {"centreBone/wingBone", "centreBone/neckBone", "centreBone/legBBone2"},
-     .honeyBone = "centreBone/legFBone2", .ribbonBone = "centreBone/legFBone2"},
-    {.name = "panda", .rig = "char_panda_R.csb",
-     .ribbonParticle = {399, 139}, .ribbonZone = {396, 149}, .ribbonCut = {433, 134},
-     .splinterZones = {{{593, 242}, {455, 232}, {602, 124}}},
-     .beesZone = {666, 231}, .bees = {653, 232}, .scannerZone = {520, 174},
-     .earZone = {378, 385}, .earDirt = {215, 276}, .earPicture = "scenes/ear/2.png",
-     .cuffZone = {496, 177}, .device = {393, 119},
-     .splinterBones = {"centreBone/faceBone", "centreBone/faceBone", "centreBone/leftFootBone"},
-     .honeyBone = "centreBone/leftArmBone", .ribbonBone = "centreBone/rightArmBone"},
-};
 
 constexpr const char* kDoctorRig = "char_doctor.csb";
 constexpr const char* kTickBookFile = "tickBookT.csb";
@@ -122,8 +94,6 @@ std::vector<StepOverlay> fading(engine::Node* node) { return {{node, false}}; }
 
 }  // namespace
 
-const Treatment2Patient& treatment2Patient(int charS) { return patientRowOf(kPatients, charS, "treatment 2"); }
-
 struct GamePlaySceneTreatment2::Nodes {
     engine::Node *scissor, *ribbonZone, *ribbonCut;
     engine::ParticleSystem* ribbonParticle;
@@ -165,7 +135,7 @@ GamePlaySceneTreatment2::~GamePlaySceneTreatment2() { delete n_; }
 bool GamePlaySceneTreatment2::buildOwn() {
     attachChain();
     tickBook_.build(layoutRoot(), kTickBookFile);
-    buildCharacters({kDoctorRig, kPatients[0].rig, kPatients[1].rig, kPatients[2].rig});
+    buildCharacters({kDoctorRig, treatment2Patient(1).rig, treatment2Patient(2).rig, treatment2Patient(3).rig});
     findNodes();
     settleNodes();
     declareSteps();
@@ -355,6 +325,7 @@ void GamePlaySceneTreatment2::declareSteps() {
                                 .limit = kSplinterLimit,
                                 .pickups = {n.splinterZones.begin(), n.splinterZones.end()},
                                 .carryHint = kBasketHint,
+                                .onRelease = [this] { picker_.release(*this, step(Splinters)); },
                                 .onDrop = [this](int) { picker_.drop(*this, step(Splinters)); },
                                 .onTake =
                                     [this](int i) { picker_.pull(*this, step(Splinters), n_->splinters[size_t(i)]); },

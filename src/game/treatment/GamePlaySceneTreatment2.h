@@ -34,14 +34,16 @@
 // Per-patient values (the drop zones on the body, where the ribbon, the bees
 // and the device go, the ear picture, the bones that carry the splinters,
 // honey, redness and ribbon) are rows of a table indexed by "charS", which the
-// frame has already brought into 1..3.
+// frame has already brought into 1..3 (Area2Patients.h: the area-2 fracture
+// care reads the same rows).
 #include <array>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/treatment/SplinterPicker.h"
-#include "game/treatment/ToolChainScene.h"
+#include "game/kit/Area2Patients.h"
+#include "game/kit/SplinterPicker.h"
+#include "game/kit/ToolChainScene.h"
 
 namespace engine {
 class FiniteTimeAction;
@@ -49,33 +51,6 @@ class Node;
 class Sprite;
 class Timeline;
 }  // namespace engine
-
-/// Where things go on one patient. Positions are in the layout root's space,
-/// but the ear dirt's, which is in the ear view's. Bone paths name the nodes
-/// under the patient's character node, one below the other ("a/b/c").
-struct Treatment2Patient {
-    const char* name;
-    const char* rig;
-    engine::Vec2 ribbonParticle;                // "scissorParticle"
-    engine::Vec2 ribbonZone;                    // "dummyRibbon"
-    engine::Vec2 ribbonCut;                     // "riboon_cut"
-    std::array<engine::Vec2, 3> splinterZones;  // "dummyWood1".."dummyWood3"
-    engine::Vec2 beesZone;                      // "dummyBees"
-    engine::Vec2 bees;
-    engine::Vec2 scannerZone;                  // "dummyScanner"
-    engine::Vec2 earZone;                      // "dummyEar"
-    engine::Vec2 earDirt;                      // "dustEar"
-    const char* earPicture;                    // the ear view's texture
-    engine::Vec2 cuffZone;                     // "dummyBp"
-    engine::Vec2 device;                       // "bloodPressure"
-    std::array<const char*, 3> splinterBones;  // the bones holding "wood1".."wood3"
-    const char* honeyBone;                     // holds "honey" and "redness"
-    const char* ribbonBone;                    // holds "ribbon"
-};
-
-/// The row of patient `charS` (1 unicorn, 2 llama, 3 panda); any other number
-/// logs one line and gives the unicorn's.
-const Treatment2Patient& treatment2Patient(int charS);
 
 class GamePlaySceneTreatment2 final : public ToolChainSceneOf<GamePlaySceneTreatment2, 2> {
 public:

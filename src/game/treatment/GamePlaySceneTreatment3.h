@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "game/treatment/ToolChainScene.h"
+#include "game/kit/ToolChainScene.h"
 
 namespace engine {
 class FiniteTimeAction;

@@ -31,7 +31,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/treatment/ToolChainScene.h"
+#include "game/kit/ToolChainScene.h"
 
 namespace engine {
 class Node;

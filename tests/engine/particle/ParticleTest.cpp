@@ -93,6 +93,7 @@ TEST_F(ParticleTest, AMissingOrDamagedFileYieldsAnInertSystemAndOneLine) {
         {"gravity.plist", R"({ "gravity": "down" })", "gravity"},
         {"speed.plist", "{ \"life\": 1,\n  \"speed\": 1e300 }", "line 2: 1e300 is outside the float range"},
         {"spin.plist", R"({ "endSpin": -4e38 })", "line 1: -4e38 is outside"},
+        {"tint.plist", "{ \"life\": 1,\n\n  \"endColor\": [0, 0, 1e300, 1] }", "line 3: 1e300 is outside"},
         // All particles at their largest may cover the screen once a frame, no more.
         {"fill.plist", R"({ "maxParticles": 10000, "startSize": 3000 })", "square units"},
         {"giant.plist", R"({ "maxParticles": 1, "startSize": 3e38 })", "size up to 3e+38"},
@@ -118,6 +119,107 @@ TEST_F(ParticleTest, AMissingOrDamagedFileYieldsAnInertSystemAndOneLine) {
 TEST_F(ParticleTest, AFileAtTheFillBoundLoads) {
     ParticleSystem* ps = make("full.plist", R"({ "maxParticles": 600, "startSize": 30, "startSizeVar": 2, "endSize": 0 })");
     EXPECT_TRUE(ps->isValid()) << (logs.empty() ? "" : logs[0]);
+}
+
+// 600 particles of size 16 cover 153600 square units: a quarter of the
+// 960 x 640 a system may draw, so twice the size (four times the area) is the
+// bound itself. Grouped particles are drawn with their node's scale (its
+// parents' included), free ones unscaled.
+TEST_F(ParticleTest, ASystemDrawnPastTheFillBoundIsRefused) {
+    const char* quarter = R"({ "maxParticles": 600, "emissionRate": 0, "burst": 600, "life": 5, "speed": 0,
+        "startSize": 16, "positionType": "%s" })";
+    struct Row {
+        const char* name;
+        const char* type;
+        float parentScale;  // when the system joins the stage
+        float ownScale;
+        Vec2 drawnScale;  // its own, set after it joined
+        bool refused;
+    };
+    const Row rows[] = {
+        {"grouped at twice the size", "grouped", 1, 2, {2, 2}, false},
+        {"grouped under a parent past it", "grouped", 2.01f, 1, {1, 1}, true},
+        {"grouped scaled past it on the stage", "grouped", 1, 1, {2.01f, 2.01f}, true},
+        {"grouped: the area counts, not the longer axis", "grouped", 1, 1, {8, 0.5f}, false},
+        {"free at ten times the size", "free", 10, 10, {10, 10}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        logs.clear();
+        std::string file = "quarter_" + std::to_string(&r - rows) + ".plist";
+        char text[256];
+        std::snprintf(text, sizeof text, quarter, r.type);
+        write(file, text);
+        Node* parent = Node::create();
+        parent->setScale(r.parentScale);
+        scene->addChild(parent);
+        ParticleSystem* ps = ParticleSystem::create(file);
+        ps->setScale(r.ownScale);
+        parent->addChild(ps);
+        ps->setScale(r.drawnScale.x, r.drawnScale.y);
+        enginetest::RecordingRenderer renderer;
+        renderer.beginFrame();
+        ps->draw(renderer, ps->getNodeToWorldTransform(), 255);
+
+        EXPECT_EQ(ps->isValid(), !r.refused);
+        EXPECT_EQ(renderer.calls.size(), r.refused ? 0u : 600u);
+        EXPECT_EQ(logsWith({file, "refused", "square units"}), r.refused ? 1u : 0u) << (logs.empty() ? "" : logs[0]);
+        EXPECT_EQ(ps->getParticleCount(), r.refused ? 0u : 600u);
+    }
+}
+
+// Every system on one scene's stage counts its maxParticles against the
+// scene's 10000; one that would go past is refused as it joins, and one that
+// leaves gives its share back.
+TEST_F(ParticleTest, TheSystemsOfASceneHoldAtMostTenThousandParticlesTogether) {
+    auto system = [&](const std::string& name, int particles) {
+        return make(name, R"({ "emissionRate": 0, "burst": 10, "startSize": 1, "maxParticles": )" +
+                              std::to_string(particles) + " }");
+    };
+    ParticleSystem* first = system("a.plist", 4000);
+    EXPECT_TRUE(system("b.plist", 4000)->isValid());
+    ParticleSystem* over = system("over.plist", 4000);
+    EXPECT_FALSE(over->isValid());
+    EXPECT_EQ(logsWith({"over.plist", "refused", "10000 particles"}), 1u) << (logs.empty() ? "" : logs[0]);
+    EXPECT_EQ(over->getParticleCount(), 0u);
+    EXPECT_TRUE(system("rest.plist", 2000)->isValid()) << "the bound itself";
+    EXPECT_FALSE(system("one.plist", 1)->isValid());
+
+    RefPtr<ParticleSystem> keep(first);
+    first->removeFromParent();
+    logs.clear();
+    EXPECT_TRUE(system("c.plist", 4000)->isValid());
+    EXPECT_TRUE(logs.empty()) << logs[0];
+    tick(0.1f, 1);
+    EXPECT_EQ(over->getParticleCount(), 0u) << "a refused system stays inert";
+}
+
+// One particle of size 640 covers 409600 square units; the systems of a scene
+// may draw eight screens (4915200) together, so twelve such fit. A grouped one
+// drawn larger takes more of the scene's share, and is refused past it.
+TEST_F(ParticleTest, TheSystemsOfASceneDrawAtMostEightScreensTogether) {
+    const char* big = R"({ "maxParticles": 1, "emissionRate": 0, "burst": 1, "life": 5, "speed": 0,
+        "startSize": 640, "positionType": "%s" })";
+    auto system = [&](const std::string& name, const char* type) {
+        char text[256];
+        std::snprintf(text, sizeof text, big, type);
+        return make(name, text);
+    };
+    for (int i = 0; i < 11; ++i) ASSERT_TRUE(system("free_" + std::to_string(i) + ".plist", "free")->isValid()) << i;
+    ParticleSystem* grouped = system("grouped.plist", "grouped");
+    EXPECT_TRUE(grouped->isValid()) << "the bound itself";
+    EXPECT_TRUE(logs.empty()) << logs[0];
+    EXPECT_FALSE(system("over.plist", "free")->isValid());
+    EXPECT_EQ(logsWith({"over.plist", "refused", "square units"}), 1u);
+
+    grouped->setScale(1.1f);
+    enginetest::RecordingRenderer renderer;
+    renderer.beginFrame();
+    grouped->draw(renderer, grouped->getNodeToWorldTransform(), 255);
+    EXPECT_TRUE(renderer.calls.empty());
+    EXPECT_FALSE(grouped->isValid());
+    EXPECT_EQ(logsWith({"grouped.plist", "refused", "square units"}), 1u);
+    EXPECT_TRUE(system("after.plist", "free")->isValid()) << "a refused system holds nothing";
 }
 
 TEST_F(ParticleTest, TheSameFileGivesTheSameParticlesWhateverTheGameRandomSourceDoes) {

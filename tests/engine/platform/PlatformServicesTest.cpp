@@ -31,7 +31,7 @@ TEST(RandomTest, ScriptedDrawsComeFirstThenTheSequenceGoesOn) {
     scripted.script({2, 4, -1});
     EXPECT_EQ(scripted.lrand48() % 3, 2);
     EXPECT_EQ(scripted.rand() % 6, 4);
-    EXPECT_EQ(scripted.lrand48(), Random::kMax) << "a negative value is taken modulo 2^31";
+    EXPECT_EQ(scripted.lrand48(), 2147483647L) << "a negative value is taken modulo 2^31";
     EXPECT_EQ(scripted.scriptedLeft(), 0u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(scripted.lrand48(), plain.lrand48());
 

@@ -1,5 +1,8 @@
 // Picture files from outside: the header check that runs before any decoding,
-// and PNG writing that reports success only for a whole file.
+// the one read that the check and the decoder share, and PNG writing that
+// reports success only for a whole file.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,7 +14,7 @@
 
 #include "engine/platform/TestKit.h"
 #include "engine/render/Image.h"
-#include "engine/render/PictureHeader.h"
+#include "engine/render/PictureFile.h"
 #include "engine/render/Texture.h"
 
 using namespace engine;
@@ -24,15 +27,31 @@ std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), cha
 std::string pngHead(uint32_t w, uint32_t h) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5);
 }
-// A JPEG whose frame header follows a metadata segment of `pad` bytes.
-std::string jpegHead(uint16_t w, uint16_t h, size_t pad = 16, uint8_t sof = 0xC0) {
-    std::string s("\xFF\xD8", 2);
-    s += std::string("\xFF\xE1", 2) + char((pad + 2) >> 8) + char((pad + 2) & 0xFF) + std::string(pad, 'x');
+// The first bytes of a JPEG: its start, a segment `segment` (metadata or a
+// comment) holding `body`, and a frame header `sof` of w x h. No picture data
+// and no end marker follow.
+std::string jpegWith(const std::string& body, uint8_t segment, uint16_t w, uint16_t h, uint8_t sof = 0xC0) {
+    std::string s("\xFF\xD8\xFF", 3);
+    s += std::string(1, char(segment)) + char((body.size() + 2) >> 8) + char((body.size() + 2) & 0xFF) + body;
     s += std::string("\xFF", 1) + char(sof) + std::string("\0\x11\x08", 3) + char(h >> 8) + char(h) + char(w >> 8) + char(w);
     return s + std::string(12, '\0');
 }
+// A JPEG whose frame header follows a metadata segment of `pad` bytes.
+std::string jpegHead(uint16_t w, uint16_t h, size_t pad = 16, uint8_t sof = 0xC0) {
+    return jpegWith(std::string(pad, 'x'), 0xE1, w, h, sof);
+}
+// A frame header of w x h alone (its segment, and 2 bytes past it).
+std::string frameHeader(uint16_t w, uint16_t h) { return jpegHead(w, h, 0).substr(6); }
 std::string bmpHead(int32_t w, int32_t h) {
     return "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(uint32_t(w)) + le32(uint32_t(h)) + std::string(28, '\0');
+}
+
+// An SVG of w x h, over 255 bytes long, so that the length of a segment
+// holding it has no zero byte (a text sniffer would stop there).
+std::string svg(int w, int h) {
+    const std::string size = "width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + "><desc>" + std::string(200, '.') + "</desc><rect " +
+           size + " fill=\"red\"/></svg>";
 }
 
 // Noise: a PNG of it stays about as large as its pixels.
@@ -44,6 +63,26 @@ Image noise(int w, int h) {
     uint32_t x = 12345;
     for (auto& b : img.rgba) b = uint8_t((x = x * 1664525u + 1013904223u) >> 24);
     return img;
+}
+
+// The bytes of a 16 x 12 picture of noise in each format, as their encoders write them.
+struct Encoded {
+    std::string png, jpeg, bmp;
+};
+const Encoded& encoded() {
+    static const Encoded e = [] {
+        TempDir dir;
+        Image img = noise(16, 12);
+        Encoded out;
+        if (savePng(img, dir / "a.png")) out.png = TempDir::read(dir / "a.png");
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        if (s && IMG_SaveJPG(s, (dir / "a.jpg").c_str(), 90) == 0) out.jpeg = TempDir::read(dir / "a.jpg");
+        if (s && SDL_SaveBMP(s, (dir / "a.bmp").c_str()) == 0) out.bmp = TempDir::read(dir / "a.bmp");
+        SDL_FreeSurface(s);
+        return out;
+    }();
+    return e;
 }
 
 TEST(PictureHeader, SizesAreReadFromTheHeaderAndBoundedBeforeDecoding) {
@@ -67,6 +106,11 @@ TEST(PictureHeader, SizesAreReadFromTheHeaderAndBoundedBeforeDecoding) {
         {"a JPEG after 60 KB of metadata", jpegHead(100, 50, 60000), 100, 50, nullptr},
         {"a JPEG too large", jpegHead(65000, 10), 0, 0, "65000x10"},
         {"a JPEG without a frame header", std::string("\xFF\xD8\xFF\xD9", 4), 0, 0, "no JPEG frame"},
+        // A decoder skips the stuffed zero's pair and reads the huge frame
+        // header behind it; read as a segment, it would hide it.
+        {"a JPEG with a stuffed zero before its frame header",
+         std::string("\xFF\xD8\xFF\0\0\x17", 6) + frameHeader(60000, 60000) + frameHeader(8, 8), 0, 0,
+         "no JPEG frame"},
         {"a BMP stored top-down", bmpHead(64, -32), 64, 32, nullptr},
         {"a BMP too large", bmpHead(5000, 5000), 0, 0, "5000x5000"},
         {"a BMP of negative width", bmpHead(-5, 5), 0, 0, "-5x5"},
@@ -128,6 +172,114 @@ TEST(PictureHeader, TheLoaderRefusesOversizedFilesWithALogLine) {
             t->retain();
             t->release();
         }
+    }
+}
+
+// The header check decides the decoder: a file is decoded only as the format
+// its header names, so what another format's body holds (a vector picture of
+// any size) never reaches a decoder the check did not pick.
+TEST(PictureFile, APictureIsDecodedOnlyAsTheFormatItsHeaderNames) {
+    const Encoded& e = encoded();
+    ASSERT_FALSE(e.png.empty() || e.jpeg.empty() || e.bmp.empty());
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const char* refusal;  // null: loads at 16 x 12
+    };
+    const Case cases[] = {
+        {"a PNG", "a.png", e.png, nullptr},
+        {"a JPEG", "a.jpg", e.jpeg, nullptr},
+        {"a BMP", "a.bmp", e.bmp, nullptr},
+        {"a 24000x22500 SVG in the comment of a 16x16 JPEG", "mixed.png", jpegWith(svg(24000, 22500), 0xFE, 16, 16),
+         "could not be loaded"},
+        {"an 8000x8000 SVG in the comment of a 16x16 JPEG", "ad.png", jpegWith(svg(8000, 8000), 0xFE, 16, 16),
+         "could not be loaded"},
+        {"an 8000x8000 SVG named .png", "vector.png", svg(8000, 8000), "refused before decoding"},
+        {"a PNG header before a JPEG", "png-jpeg.png", e.png.substr(0, 33) + e.jpeg, "could not be loaded"},
+        {"a BMP header before a PNG", "bmp-png.bmp", bmpHead(16, 12) + e.png, "could not be loaded"},
+        {"a PNG in the comment of a JPEG", "jpeg-png.jpg", jpegWith(e.png, 0xFE, 16, 12), "could not be loaded"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(c.file, c.bytes);
+        LogCapture log;
+        RefPtr<Texture> t = Texture::createWithFile(dir / c.file);
+        const bool loaded = t.get() != nullptr;
+        Image image;
+        bool read = loadImage(dir / c.file, image);
+        EXPECT_EQ(loaded, c.refusal == nullptr);
+        EXPECT_EQ(read, c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(log.lines.size(), 2u);  // one a loader
+            EXPECT_EQ(log.count(c.refusal), 2u);
+            EXPECT_EQ(log.count(c.file), 2u);
+        } else {
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(t->getPixelsWide(), 16);
+            EXPECT_EQ(t->getPixelsHigh(), 12);
+            EXPECT_EQ(image.width, 16);
+            EXPECT_EQ(image.height, 12);
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+}
+
+// The decoder has the last word on the size: a picture it decodes at another
+// size than the header the check read is refused, whatever the format.
+TEST(PictureFile, APictureDecodedAtAnotherSizeThanItsHeaderDeclaresIsRefused) {
+    const Encoded& e = encoded();
+    struct Case {
+        const char* what;
+        const std::string* bytes;  // 16 x 12
+        PictureFormat format;
+    };
+    const Case cases[] = {{"a PNG", &e.png, PictureFormat::Png},
+                          {"a JPEG", &e.jpeg, PictureFormat::Jpeg},
+                          {"a BMP", &e.bmp, PictureFormat::Bmp}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* data = reinterpret_cast<const uint8_t*>(c.bytes->data());
+        PictureFault fault;
+        SDL_Surface* s = decodeCheckedPicture(data, c.bytes->size(), PictureHeader{8, 8, c.format}, fault);
+        EXPECT_EQ(s, nullptr);
+        SDL_FreeSurface(s);
+        EXPECT_FALSE(fault.beforeDecoding);
+        EXPECT_EQ(fault.why, "decoded at 16x12 pixels, its header declares 8x8");
+        s = decodeCheckedPicture(data, c.bytes->size(), PictureHeader{16, 12, c.format}, fault);
+        EXPECT_NE(s, nullptr) << fault.why;
+        SDL_FreeSurface(s);
+    }
+}
+
+// The check and the decoder read the bytes of the one file opened: a file
+// renamed over the path after the open is not what gets decoded.
+TEST(PictureFile, TheFileOpenedIsTheOneDecodedThoughAnotherIsRenamedOverIt) {
+    const std::string small = encoded().png;
+    const std::string claims = pngHead(24000, 22500) + std::string(520, '\x55');
+    struct Case {
+        const char* what;
+        std::string opened, renamedOver;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a small picture opened, a huge one renamed over it", small, claims, true},
+        {"a huge picture opened, a small one renamed over it", claims, small, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("promotion.png", c.opened);
+        PictureFile file(path);
+        const std::string other = dir.write("other.png", c.renamedOver);
+        ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+        LogCapture log;
+        SDL_Surface* s = file.decode();
+        EXPECT_EQ(s != nullptr, c.loads);
+        if (s) EXPECT_EQ(s->w, 16);
+        else EXPECT_EQ(log.count("declares 24000x22500"), 1u);
+        SDL_FreeSurface(s);
     }
 }
 

@@ -367,6 +367,46 @@ TEST_F(RenderTest, ACaptureShowsTheStateSetBeforeAskingAndReportsOnTheNextTick) 
     }
 }
 
+// A capture reads back within the size of the frame it took, whatever the
+// limit for pictures from outside; a picture larger than that frame does not.
+TEST_F(RenderTest, ACaptureIsReadBackWithinTheSizeOfTheScreenItWasTakenFrom) {
+    SoftwareRenderer wide(Size(4200, 30));
+    Director::getInstance()->setRenderer(&wide);
+    auto& capture = context.service<ScreenCapture>();
+    std::string path;
+    capture.captureScreen([&](bool ok, const std::string& p) { path = ok ? p : ""; }, "GalleryImageName.png");
+    tick(1.0f / 30, 2);
+    ASSERT_FALSE(path.empty());
+
+    struct Case {
+        const char* what;
+        int width, height;  // 0: the capture as written
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the capture", 0, 0, true},
+        {"one pixel wider than the screen", 4201, 30, false},
+        {"one pixel higher than the screen", 4200, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image other;
+        other.width = c.width;
+        other.height = c.height;
+        other.rgba.assign(size_t(c.width) * c.height * 4, 200);
+        if (c.width) {
+            ASSERT_TRUE(savePng(other, path));
+        }
+        context.service<TextureCache>().removeAllTextures();
+        logs.clear();
+        Texture* back = capture.loadCapture(path);
+        EXPECT_EQ(back != nullptr, c.loads);
+        if (back) EXPECT_EQ(back->getPixelsWide(), 4200);
+        else EXPECT_EQ(logsWith({"refused before decoding", "outside 1x1..4200x30"}), 1u);
+    }
+    Director::getInstance()->setRenderer(&renderer);
+}
+
 TEST_F(RenderTest, AFailedCaptureReportsFalseAndAnEmptyPath) {
     auto& capture = context.service<ScreenCapture>();
     struct Case {

@@ -105,6 +105,9 @@ TEST_F(LayoutLoaderTest, AMissingOrDamagedFileLogsOneLineAndYieldsAnEmptyNode) {
         {"scale.csb", "{ \"root\": {\n\"scale\": 1E39 } }", "line 2: 1E39 is outside"},
         {"key1e308.csb", R"({ "root": {}, "tracks": [ { "node": "a", "property": "rotation", "keys": [[0, 1e308]] } ] })",
          "1e308 is outside"},
+        {"scalexy.csb", R"({ "root": { "scale": [1, -1e39] } })", "line 1: -1e39 is outside"},
+        {"rect.csb", R"({ "root": { "type": "sprite", "rect": [0, 0, 4e38, 1] } })", "4e38 is outside"},
+        {"color.csb", "{ \"root\": {\n\"color\": [1e300, 0, 0] } }", "line 2: 1e300 is outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +184,40 @@ TEST_F(LayoutLoaderTest, ATreeIsBoundedInNodesAndIncludeDepth) {
     EXPECT_EQ(layoutDepth(chain), kMaxLayoutIncludeDepth + 1);  // the last one empty
     EXPECT_EQ(logsWith({"chain8.csb", "deeper than 8 files", "'chain0.csb' -> 'chain1.csb'"}), 1u);
     EXPECT_EQ(logs.size(), 1u);
+}
+
+// The systems of one layout (its included files too) hold at most a scene's
+// 10000 particles: past them a system is refused as it is built, before it
+// could take its memory on a stage.
+TEST_F(LayoutLoaderTest, ALayoutsParticleSystemsHoldAtMostTenThousandParticles) {
+    write("fx4000.plist", R"({ "maxParticles": 4000, "emissionRate": 0, "burst": 4000, "startSize": 1 })");
+    const std::string fx = R"({ "name": "fx", "type": "particle", "file": "fx4000.plist" })";
+    write("twoFx.csb", R"({ "root": { "children": [ )" + fx + "," + fx + " ] } }");
+    write("fxs.csb", R"({ "root": { "children": [ )" + fx +
+                         R"(, { "name": "inner", "type": "layout", "file": "twoFx.csb" } ] } })");
+    auto systems = [](Node* root) {
+        std::vector<ParticleSystem*> out;
+        std::vector<Node*> open{root};
+        while (!open.empty()) {
+            Node* n = open.back();
+            open.pop_back();
+            if (auto* ps = dynamic_cast<ParticleSystem*>(n)) out.push_back(ps);
+            for (Node* c : n->getChildren()) open.push_back(c);
+        }
+        return out;
+    };
+    for (int round = 0; round < 2; ++round) {  // each layout has its own budget
+        SCOPED_TRACE(round);
+        logs.clear();
+        std::vector<ParticleSystem*> all = systems(loadLayout("fxs.csb"));
+        ASSERT_EQ(all.size(), 3u);
+        size_t valid = 0, held = 0;
+        for (ParticleSystem* ps : all) valid += ps->isValid(), held += ps->getParticleCount();
+        EXPECT_EQ(valid, 2u);
+        EXPECT_EQ(held, 8000u) << "the refused one keeps none";
+        EXPECT_EQ(logsWith({"fx4000.plist", "refused", "'fxs.csb'", "10000 particles"}), 1u)
+            << (logs.empty() ? "" : logs[0]);
+    }
 }
 
 TEST_F(LayoutLoaderTest, ACycleOfLayoutsIsNamedAsOne) {

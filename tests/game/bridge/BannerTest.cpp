@@ -2,10 +2,10 @@
 
 #include "bridge/AdHelper.h"
 #include "bridge/NDKHelper.h"
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "framework/SettingsKeys.h"
 #include "game/startup/GameBoot.h"
 #include "screens/exitMenu.h"
 #include "startup/AppDelegate.h"

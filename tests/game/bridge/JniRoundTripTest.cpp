@@ -6,9 +6,9 @@
 
 #include "bridge/AdHelper.h"
 #include "bridge/NDKHelper.h"
+#include "core/SettingsKeys.h"
 #include "engine/platform/JniJavaSide.h"
 #include "engine/scene/Layer.h"
-#include "framework/SettingsKeys.h"
 #include "game/startup/GameBoot.h"
 #include "hosts/android/AndroidEntry.h"
 #include "startup/AppDelegate.h"

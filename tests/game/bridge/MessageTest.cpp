@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "bridge/NDKHelper.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "game/startup/GameBoot.h"
 
 namespace {

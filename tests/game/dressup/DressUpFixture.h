@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/dressup/DressUpScene.h"
 #include "game/frame/FrameFixture.h"
+#include "support/SceneLooks.h"
 
 class DressUpTest : public FrameTest {
 protected:
@@ -27,15 +28,8 @@ protected:
     }
 
     /// The middle of `node`'s box, in design (world) coordinates.
-    static engine::Vec2 at(const engine::Node* node) {
-        engine::Rect box = node->getBoundingBox();
-        engine::Vec2 middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-        return node->getParent() ? node->getParent()->convertToWorldSpace(middle) : middle;
-    }
-    void tapNode(const engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        world.tap(at(node));
-    }
+    static engine::Vec2 at(const engine::Node* node) { return centreOf(node); }
+    void tapNode(const engine::Node* node) { tapCentre(world, node); }
 
     bool gateOpen() const { return world.store.getBoolForKey(keys::touchState, true); }
     bool shown(const engine::Node* n) const {
@@ -46,19 +40,13 @@ protected:
     static bool endsWith(const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     }
-    std::vector<std::string> effectsSince(size_t from) const {
-        std::vector<std::string> out;
-        const auto& events = world.audio.events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::PlayEffect) out.push_back(events[i].file);
-        return out;
-    }
-    size_t mark() const { return world.audio.events().size(); }
+    std::vector<std::string> effectsSince(size_t from) const { return ::effectsSince(world.audio, from); }
+    size_t mark() const { return audioMark(world.audio); }
 
     /// Chooses `animal` and lets its moves end.
     void choose(int animal) {
         tapNode(scene->choiceButton(animal));
-        world.advance(DressUpScene::kChoiceSeconds + 0.1);
+        world.advance(0.5 + 0.1);
     }
     /// Opens `category` (of the selected animal), turns to `page` and taps the
     /// icon at `place`; then lets the flight arrive and the gate open again.
@@ -82,7 +70,7 @@ protected:
         EXPECT_EQ(effectsSince(from), (std::vector<std::string>{"jump_0.mp3"}));
     }
     void finishChoice() {
-        world.advance(DressUpScene::kChoiceSeconds + 0.05);
+        world.advance(0.5 + 0.05);
         EXPECT_TRUE(scene->isChoiceReady());
     }
 

@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Menu.h"
+#include "support/FileSizeLimit.h"
 #include "tests/game/dressup/DressUpFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->area().area, GetParam());
     }
-    std::string album() const { return world.writablePath() + DressUpScene::kAlbumFolder; }
+    std::string album() const { return world.writablePath() + "photos/"; }
     std::vector<std::string> albumFiles() const {
         std::vector<std::string> out;
         if (fs::is_directory(album()))
@@ -130,6 +131,30 @@ TEST_P(PhotoTest, ASaveThatCannotBeWrittenPlaysNoSoundAndSaysSo) {
     EXPECT_TRUE(said);
     EXPECT_EQ(photo()->getCurrentAnimation(), "snapOut");
     EXPECT_TRUE(frameButtonsShown());
+}
+
+// A save cut short half-way (the file size limit) keeps no part of the photo
+// under a final name; the next save, after what a killed save left in the
+// album, takes the first name and removes the leftover.
+TEST_P(PhotoTest, ASaveCutShortKeepsNoPartialPhotoAndTheNextTakesTheFirstName) {
+    takePhoto();
+    size_t from = mark();
+    {
+        FileSizeLimit limit(4096);
+        tapNode(scene->saveButton());
+    }
+    EXPECT_TRUE(effectsSince(from).empty()) << "no save sound for a photo not kept";
+    EXPECT_EQ(scene->lastSavedPhoto(), "");
+    EXPECT_TRUE(albumFiles().empty());
+    world.advance(1.0);
+
+    std::ofstream(album() + ".photo.png.part-k1ll3d") << "the first bytes of a photo";
+    takePhoto();
+    from = mark();
+    tapNode(scene->saveButton());
+    EXPECT_EQ(effectsSince(from), (std::vector<std::string>{"sounds/save.mp3"}));
+    EXPECT_EQ(scene->lastSavedPhoto(), album() + "photo_1.png");
+    EXPECT_EQ(albumFiles(), (std::vector<std::string>{"photo_1.png"}));
 }
 
 TEST_P(PhotoTest, AFailedCaptureShowsNoPhotoAndBringsTheButtonsBack) {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/platform/Random.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/eating/GamePlaySceneEating2.h"
 #include "game/eating/GamePlaySceneEating3.h"
 #include "game/eating/GamePlaySceneEating4.h"
 #include "support/GameHarness.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 class EatingTest : public ::testing::Test {
 protected:
@@ -41,25 +41,27 @@ protected:
         return scene;
     }
 
-    engine::Node* node(const std::string& name) const { return engine::findNode(scene->layoutRoot(), name); }
+    engine::Node* node(const std::string& name) const { return layoutNode(scene, name); }
     static engine::Vec2 centre(const engine::Node* n) { return centreOf(n); }
     bool gateOpen() const { return game.store().getBoolForKey(keys::touchState, true); }
 
-    /// Taps food bar button `i` and waits until its pieces are armed and still.
+    /// Taps food bar button `i` ("item_" + i) and waits until its pieces are
+    /// armed and still.
     void bring(int i) {
-        game.tap(centre(scene->foodButton(i)));
+        tapCentre(game, engine::findNode(node("btns"), "item_" + std::to_string(i)));
         game.advance(0.7);
     }
-    /// Picks food `index` and moves it onto its mouth (one move); the finger stays down.
+    /// Picks food `index` ("food" + (index + 1)) and moves it onto its mouth
+    /// ("dummyMouth" + (index + 1), one move); the finger stays down.
     void carryToMouth(int index) {
-        game.press(centre(scene->food(index)));
-        game.move(centre(scene->mouth(index)));
+        game.press(centre(node("food" + std::to_string(index + 1))));
+        game.move(centre(node("dummyMouth" + std::to_string(index + 1))));
     }
-    /// Pours the brought sugar over the bowl until the step ends or `maxMoves`
-    /// moves were made; the finger stays down. Returns the moves made.
+    /// Pours the brought sugar over the bowl ("food9") until the step ends or
+    /// `maxMoves` moves were made; the finger stays down. Returns the moves made.
     int pour(int maxMoves = 300) {
-        game.press(centre(scene->sugar()));
-        engine::Vec2 bowl = centre(scene->food(EatingScene::kBowl));
+        game.press(centre(node("sugar")));
+        engine::Vec2 bowl = centre(node("food9"));
         int moves = 0;
         while (moves < maxMoves && scene->isArmed(EatingScene::kSugar)) {
             game.move(bowl);

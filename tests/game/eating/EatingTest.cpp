@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Bring,
                          ::testing::Values(BringCase{2, 0, "food3", {159, 124}, 0.7f, 2},
                                            BringCase{2, 1, "plate", {475, 92}, 1.0f, -1},
                                            BringCase{2, 1, "food4", {473, 98}, 0.5f, 3},
-                                           BringCase{2, 6, "sugar", {201, 111}, 1.0f, EatingScene::kSugar},
+                                           BringCase{2, 6, "sugar", {201, 111}, 1.0f, 12},
                                            BringCase{2, 6, "food9", {632, 132}, 0.6f, -1},
                                            BringCase{2, 7, "food12", {682, 123}, 0.8f, 11},
                                            BringCase{4, 0, "food1", {747, 116}, 0.5f, 0},
@@ -123,7 +123,7 @@ constexpr int kButtonOf[] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 7};
 
 TEST_P(EachArea, EveryFoodIsEatenByItsPatientAsSoonAsItTouchesItsMouth) {
     ASSERT_TRUE(stage(area()));
-    for (int j = 0; j < EatingScene::kFoods; ++j) {
+    for (int j = 0; j < 12; ++j) {
         if (j == EatingScene::kBowl) continue;
         SCOPED_TRACE("food" + std::to_string(j + 1));
         bring(kButtonOf[j]);
@@ -225,7 +225,7 @@ TEST_P(EachArea, TheSugarFillsTheBarOnTheHundredAndSecondMoveAndThenArmsTheBowl)
     Vec2 bowl = centre(scene->food(EatingScene::kBowl));
     for (int i = 0; i < 40; ++i) game.move(bowl);
     EXPECT_FLOAT_EQ(scene->sugarFill()->getScaleX(), 0.4f);
-    EXPECT_EQ(scene->sugar()->getRotation(), EatingScene::kTilt);
+    EXPECT_EQ(scene->sugar()->getRotation(), 75);
     EXPECT_TRUE(game.audio().isPlaying("sounds/seed-pouring.mp3"));
     game.release(bowl);
     EXPECT_EQ(scene->sugar()->getRotation(), 0);
@@ -246,7 +246,7 @@ TEST_P(EachArea, TheSugarFillsTheBarOnTheHundredAndSecondMoveAndThenArmsTheBowl)
     EXPECT_FALSE(scene->isArmed(EatingScene::kBowl));
     advanceTo(game, ended, 2.3 + 2 * kFrame);
     EXPECT_TRUE(scene->isArmed(EatingScene::kBowl));
-    EXPECT_EQ(scene->sugar()->getPosition(), EatingScene::kSugarAway);
+    EXPECT_EQ(scene->sugar()->getPosition(), Vec2(201, -289));
 }
 
 TEST_P(EachArea, TheBowlIsDrunkAndComesBackEmptyAndUnarmed) {

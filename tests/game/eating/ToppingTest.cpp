@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Foods, Toppings,
 
 TEST_F(EatingTest, TheAreaTwoFoodsHaveNoToppings) {
     ASSERT_TRUE(stage(2));
-    for (int j = 0; j < EatingScene::kFoods; ++j) EXPECT_EQ(scene->topping(j), nullptr) << j;
+    for (int j = 0; j < 12; ++j) EXPECT_EQ(scene->topping(j), nullptr) << j;
 }
 
 }  // namespace

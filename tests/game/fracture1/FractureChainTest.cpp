@@ -21,6 +21,11 @@ void PrintTo(const PatientCase& c, std::ostream* os) { *os << "patient " << c.pa
 
 const PatientCase kPatients[] = {{1, "rabbitEff.mp3"}, {2, "dogW.mp3"}, {3, "CryingK.mp3"}};
 
+// Where each bone piece rests once placed, in the board's space.
+const Vec2 kBoneRest[] = {
+    {212.0f, 223.83f}, {199.93f, 107.63f}, {238.0f, 82.85f}, {207.0f, 177.36f}, {162.34f, 243.19f},
+};
+
 class FractureChainTest : public FractureTest, public ::testing::WithParamInterface<PatientCase> {};
 
 TEST_P(FractureChainTest, SevenStepsInTurnThenTheNextButtonLeadsToPlaying) {
@@ -87,13 +92,13 @@ TEST_P(FractureChainTest, SevenStepsInTurnThenTheNextButtonLeadsToPlaying) {
     EXPECT_EQ(game.soundsPlayed().back(), "whooshOut.mp3");
     game.advance(1.0);
     EXPECT_EQ(scene->xRayTimeline()->getCurrentFrame(), paused);
-    EXPECT_EQ(scene->handle()->getPosition(), Scene::kHandleRestPlace);
+    EXPECT_EQ(scene->handle()->getPosition(), Vec2(240, 2));
     EXPECT_EQ(scene->light()->getOpacity(), 0);
     game.press(at(scene->xRay()));
     game.advance(0.5);
     EXPECT_GT(scene->xRayTimeline()->getCurrentFrame(), paused);
     EXPECT_LT(scene->xRayTimeline()->getCurrentFrame(), paused + 40) << "resumed, not restarted";
-    game.advanceUntil([&] { return scene->xRayTimeline()->getCurrentFrame() > Scene::kScanLastFrame; }, 12);
+    game.advanceUntil([&] { return scene->xRayTimeline()->getCurrentFrame() > kScanLastFrame; }, 12);
     random.script({5, 2, 7});
     size_t m = mark();
     game.move(zone());
@@ -183,7 +188,7 @@ TEST_P(FractureChainTest, SevenStepsInTurnThenTheNextButtonLeadsToPlaying) {
         engine::Node* p = scene->piece(order);
         EXPECT_TRUE(scene->piecePlaced(order));
         EXPECT_FALSE(scene->pieceFree(order));
-        EXPECT_EQ(p->getPosition(), bonePosA[size_t(order)]);
+        EXPECT_EQ(p->getPosition(), kBoneRest[order]);
         EXPECT_EQ(p->getRotation(), 0);
         EXPECT_FLOAT_EQ(p->getScale(), 0.9f);
         EXPECT_EQ(p->getOpacity(), 255);

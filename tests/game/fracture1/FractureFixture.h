@@ -36,10 +36,13 @@ protected:
     engine::Sprite* dragImage() const { return scene->panel().dragImage(); }
 
     // ---- the steps, each from where the one before left the scene ----
+    /// The plate's last frame before the scan can end.
+    static constexpr int kScanLastFrame = 624;
+
     /// Presses the plate and holds until its timeline is past the scan frame.
     void holdPlateUntilScanned() {
         game.press(at(scene->xRay()));
-        game.advanceUntil([&] { return scene->xRayTimeline()->getCurrentFrame() > Scene::kScanLastFrame; }, 12);
+        game.advanceUntil([&] { return scene->xRayTimeline()->getCurrentFrame() > kScanLastFrame; }, 12);
     }
     /// Button 0, the whole scan; returns when it was done.
     double scan() {
@@ -57,7 +60,7 @@ protected:
     }
     void openBoard() {
         game.tap(button(Scene::kBones));
-        game.advance(Scene::kBoardOpen + kFrame);
+        game.advance(2.0 + kFrame);
     }
     void placePiece(int i) {
         game.press(at(scene->piece(i)));
@@ -75,12 +78,12 @@ protected:
         if (step > Scene::kMask) {
             dropMask();
             tapAt(at(scene->mask()));
-            game.advance(Scene::kGas + Scene::kAfterGas + 2 * kFrame);
+            game.advance(8.0 + 1.0 + 2 * kFrame);
         }
         if (step > Scene::kBones) {
             openBoard();
-            for (int i = 0; i < Scene::kPieces; ++i) placePiece(i);
-            game.advance(Scene::kBoardClose + 2 * kFrame);
+            for (int i = 0; i < 5; ++i) placePiece(i);
+            game.advance(2.16 + 2 * kFrame);
             double chosen = tapAt(at(scene->design(0)));
             until(chosen, 1.9 + 2 * kFrame);
         }

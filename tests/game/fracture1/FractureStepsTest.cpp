@@ -37,7 +37,7 @@ TEST_F(FractureTest, AReleasedHandleGoesHomeAsAnimationOnly) {
     game.release({150, 420});
     EXPECT_EQ(played("whooshOut.mp3"), whooshes);
     game.advance(0.3);
-    EXPECT_EQ(scene->handle()->getPosition(), Scene::kHandleRestPlace);
+    EXPECT_EQ(scene->handle()->getPosition(), Vec2(240, 2));
     EXPECT_EQ(scene->light()->getOpacity(), 0);
 
     // The plate is pressed again during a way home: the handle is taken.
@@ -58,7 +58,7 @@ TEST_F(FractureTest, APressOnThePatientPastTheScanFrameFinishesOnTheFirstMove) {
     holdPlateUntilScanned();
     game.release(at(scene->xRay()));
     ASSERT_TRUE(scene->xRayArmed());
-    ASSERT_GT(scene->xRayTimeline()->getCurrentFrame(), Scene::kScanLastFrame);
+    ASSERT_GT(scene->xRayTimeline()->getCurrentFrame(), kScanLastFrame);
 
     engine::Node* patient = scene->touchZone();
     patient->setPosition(patient->getPosition() + (at(scene->xRay()) - zone()));
@@ -160,7 +160,7 @@ TEST_F(FractureTest, PiecesDesignsAndTheStickAnswerWhereverTheirParentsSit) {
     EXPECT_TRUE(scene->piecePlaced(4));
     game.release(at(scene->dropZone()));
     for (int i = 0; i < 4; ++i) placePiece(i);
-    game.advance(Scene::kBoardClose + 2 * kFrame);
+    game.advance(2.16 + 2 * kFrame);
     double chosen = tapAt(at(scene->design(3)));
     EXPECT_FALSE(scene->bandageChoiceOpen());
     until(chosen, 1.9 + 2 * kFrame);

@@ -113,7 +113,7 @@ void WholeChain::splinters() {
         EXPECT_FALSE(splinter->isVisible());
         EXPECT_TRUE(game.node("picker/wood")->isVisible());
         EXPECT_EQ(node("basket")->getPosition(), Vec2(549, 62));
-        EXPECT_EQ(scene->chain().hint().node()->getPosition(), Frac2::kBasketHint);
+        EXPECT_EQ(scene->chain().hint().node()->getPosition(), Vec2(529, 29));
 
         game.move(centre(node("basket")));
         EXPECT_FALSE(scene->isCarrying());
@@ -192,7 +192,7 @@ void WholeChain::hole(int pass) {
     expectOnlyArmed(S::HoleTap);
     engine::Node* hole = node(pass == 1 ? "blackHole1" : "blackHole2");
     EXPECT_EQ(scene->currentHole(), hole);
-    EXPECT_EQ(scene->chain().hint().node()->getPosition(), pass == 1 ? Frac2::kFirstHoleHint : Frac2::kSecondHoleHint);
+    EXPECT_EQ(scene->chain().hint().node()->getPosition(), pass == 1 ? Vec2(622, 314) : Vec2(499, 363));
     EXPECT_TRUE(scene->chain().hint().isShown());
     game.tap(centre(hole));
     game.tap(centre(hole));  // the second tap finds the step disarmed
@@ -249,7 +249,7 @@ void WholeChain::braces() {
     }
     EXPECT_EQ(moves, 34 - 3);
     game.release(colliderOn(spot));
-    for (int i = 0; i < Frac2::kBraceSpots; ++i)
+    for (int i = 0; i < 18; ++i)
         EXPECT_EQ(engine::findNode(pieces, std::to_string(i))->getColor(), engine::Color3B::white()) << i;
     EXPECT_FALSE(node("bar")->isVisible());
     EXPECT_EQ(scene->chain().progress().value(), 0.0f);
@@ -303,7 +303,8 @@ void WholeChain::syrupAndSpoon() {
     game.move(centre(target(S::Spoon)));
     game.release(centre(target(S::Spoon)));
     game.advance(0.4);
-    EXPECT_EQ(tool(S::Spoon)->getPosition(), scene->patient().mouthPoint) << "the mouth point, not dummyMouth";
+    const Vec2 mouthPoints[] = {{320, 370}, {342, 365}, {467, 245}};
+    EXPECT_EQ(tool(S::Spoon)->getPosition(), mouthPoints[patient() - 1]) << "the mouth point, not dummyMouth";
     EXPECT_EQ(scene->patientTimeline()->getCurrentAnimation(), "eat");
     advanceTo(game, drop, 4.6 - 2 * kFrame);
     EXPECT_FALSE(scene->injectionTappable());

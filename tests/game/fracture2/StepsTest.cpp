@@ -92,6 +92,59 @@ TEST_F(Fracture2Steps, AReleasedRubKeepsItsProgressAndStartsItsSoundAgain) {
     EXPECT_EQ(rub(S::CrackRemover), 102 - 40);
 }
 
+// The tools that rest turned away from the way they work take their working
+// rotation again when picked after a release.
+TEST_F(Fracture2Steps, ToolsRestingTurnedAwayWorkUprightAgainWhenPicked) {
+    struct Row {
+        S step;
+        float rest;
+    };
+    for (Row r : {Row{S::TongueCleaner, 60}, Row{S::HoleRemover, 50}, Row{S::BracesTool, 67}}) {
+        SCOPED_TRACE(scene->step(r.step).name);
+        disarmAll();
+        armAlone(r.step);
+        engine::Node* t = tool(r.step);
+        game.advance(1.0);
+        game.press(centre(t));
+        game.move(Vec2(880, 250));
+        game.release(Vec2(880, 250));
+        ASSERT_FLOAT_EQ(t->getRotation(), r.rest);
+        game.advance(0.7);
+        game.press(centre(t));
+        EXPECT_FLOAT_EQ(t->getRotation(), 0);
+        game.release(centre(t));
+        game.advance(0.7);
+        t->stopAllActions();
+    }
+}
+
+// Rubbed in place on a spot, the braces tool counts it on every move; let go
+// and picked again, the same rub goes on counting until the step is done
+// (resting at 67 degrees, its collider's rectangle would lie above the spot).
+TEST_F(Fracture2Steps, TheBracesToolRubbedInPlaceAfterAReleaseStillCounts) {
+    disarmAll();
+    armAlone(S::BracesTool);
+    game.advance(1.0);
+    Vec2 spot = centre(node("4_0"));
+    game.press(centre(tool(S::BracesTool)));
+    for (int m = 1; m <= 10; ++m) {
+        float before = scene->chain().progress().value();
+        game.move(spot);
+        ASSERT_GT(scene->chain().progress().value(), before) << "move " << m;
+    }
+    int counted = scene->countOf(S::BracesTool);  // its neighbour met the first move too
+    game.release(spot);
+    game.advance(0.7);
+    game.press(centre(tool(S::BracesTool)));
+    int moves = 0;
+    while (moves < 60 && scene->isArmed(S::BracesTool)) {
+        game.move(spot);
+        ++moves;
+    }
+    EXPECT_EQ(moves, 34 - counted) << "one spot a move; the 34th counted finds the bar full";
+    game.release(spot);
+}
+
 // The picker let go mid-splinter goes home like the other tools and keeps what
 // it carries; a later touch elsewhere does not drag it.
 TEST_F(Fracture2Steps, TheReleasedPickerGoesHomeAndKeepsItsSplinter) {
@@ -119,9 +172,34 @@ TEST_F(Fracture2Steps, TheReleasedPickerGoesHomeAndKeepsItsSplinter) {
     // Picked again it goes on to the basket.
     game.advance(0.6);
     game.press(centre(tool(S::Picker)));
-    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Frac2::kBasketHint);
+    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Vec2(529, 29));
     game.move(centre(node("basket")));
     EXPECT_FALSE(scene->isCarrying());
+    game.release(centre(node("basket")));
+    ASSERT_TRUE(untilArmed(S::Picker, 3));
+    EXPECT_EQ(scene->splintersTaken(), 1);
+}
+
+// Let go within the 0.1 s of a pull, the picker goes home carrying its
+// splinter and nothing of the pull acts afterwards: the hint hand stays hidden.
+TEST_F(Fracture2Steps, APickerLetGoDuringAPullShowsNoHintAtHome) {
+    disarmAll();
+    armAlone(S::Picker);
+    game.advance(1.0);
+    game.press(centre(tool(S::Picker)));
+    game.move(centre(node("dummyWood1")));
+    ASSERT_FALSE(scene->isCarrying()) << "still pulling";
+    game.release(centre(node("dummyWood1")));
+    game.advance(0.3);
+    EXPECT_FALSE(scene->chain().hint().isShown());
+    EXPECT_EQ(tool(S::Picker)->getPosition(), Vec2(125, 67));
+    EXPECT_TRUE(scene->isCarrying());
+    EXPECT_EQ(node("basket")->getPosition(), Vec2(549, 62));
+
+    game.advance(0.4);
+    game.press(centre(tool(S::Picker)));
+    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Vec2(529, 29));
+    game.move(centre(node("basket")));
     game.release(centre(node("basket")));
     ASSERT_TRUE(untilArmed(S::Picker, 3));
     EXPECT_EQ(scene->splintersTaken(), 1);

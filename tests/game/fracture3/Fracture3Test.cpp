@@ -13,7 +13,37 @@ namespace {
 
 using engine::Vec2;
 using F3 = GamePlaySceneFracture3;
-using Fracture3Test = FractureTest<F3>;
+
+class Fracture3Test : public FractureTest<F3> {
+protected:
+    std::span<const F3::Step> chain() const override {
+        static constexpr F3::Step kOrder[] = {F3::Thermometer,  F3::RedRemover,   F3::BpTool,      F3::BpTaps,
+                                              F3::Stethoscope,  F3::InjectionTap, F3::Injection,   F3::Tissue,
+                                              F3::Spray,        F3::NoseCleaner,  F3::RedRemover2, F3::Scanner,
+                                              F3::GlassesParts, F3::Mask};
+        return kOrder;
+    }
+    Play playOf(F3::Step s) const override {
+        switch (s) {
+            case F3::Thermometer: return {StepKind::Drop, "thermometer", "thermoDummy"};
+            case F3::RedRemover: return {StepKind::Rub, "bowl/redRemover", "thermoDummy"};
+            case F3::BpTool: return {StepKind::Drop, "bpTool", "dummyBp"};
+            case F3::BpTaps: return {StepKind::TimedTap, "bloodPressure", "", kDeviceTaps};
+            case F3::Stethoscope: return {StepKind::Rub, "stethoTool", "dummyTummy"};
+            case F3::InjectionTap: return {StepKind::TimedTap, "injection", ""};
+            case F3::Injection: return {StepKind::Drop, "injection", "dummyInj" + std::to_string(staged)};
+            case F3::Tissue: return {StepKind::Rub, "tissue", "dummyNose"};
+            case F3::Spray: return {StepKind::Rub, "spray", "dummyNose"};
+            case F3::NoseCleaner: return {StepKind::Rub, "noseCleaner", "dummyNose"};
+            case F3::RedRemover2: return {StepKind::Rub, "redRemover2", "dummyNose"};
+            case F3::Scanner: return {StepKind::Rub, "scanner", "dummyScanner"};
+            case F3::GlassesParts: return {StepKind::Parts, "gridParts/partG", "zoomInGlasses", 6};
+            case F3::Mask: return {StepKind::Drop, "mask", "dummyNose"};
+        }
+        ADD_FAILURE() << "no play for step " << int(s);
+        return {StepKind::Drop, "", ""};
+    }
+};
 
 struct PatientCase {
     int charS;
@@ -24,14 +54,48 @@ struct PatientCase {
     float maskScale;
     const char* shot;  // the injection's animation
     const char* cry;   // at the injection
+    const char* joy;   // happyAni's
+    const char* loopCry;
 };
 
 void PrintTo(const PatientCase& c, std::ostream* os) { *os << c.name; }
 
 const PatientCase kPatientCases[] = {
-    {1, "hippo", {305, 452}, 0.43f, {186, 254}, 0.9f, "working0_0", "rabbitEff1.mp3"},
-    {2, "lion", {371, 465}, 0.28f, {371, 311}, 0.48f, "working1_0", "dogW1.mp3"},
-    {3, "monkey", {453, 423}, 0.23f, {454, 296}, 0.45f, "working2_0", "Cat-meow1.mp3"},
+    {1, "hippo", {305, 452}, 0.43f, {186, 254}, 0.9f, "working0_0", "rabbitEff1.mp3", "animalSounds/hippo.mp3",
+     "unicornSound.mp3"},
+    {2, "lion", {371, 465}, 0.28f, {371, 311}, 0.48f, "working1_0", "dogW1.mp3", "animalSounds/lion.mp3",
+     "llmaSound.mp3"},
+    {3, "monkey", {453, 423}, 0.23f, {454, 296}, 0.45f, "working2_0", "Cat-meow1.mp3", "animalSounds/monkey.mp3",
+     "pandaSound.mp3"},
+};
+
+constexpr const char* kJoy = "<joy>";      // the patient's happyAni sound
+constexpr const char* kShotCry = "<cry>";  // the patient's cry at the injection
+
+/// What each step plays ("@": looped; "{n}": a number below n).
+const StepSounds<F3::Step> kStepSounds[] = {
+    {F3::Thermometer, {"pick.mp3", "sounds/drag.mp3", "@sounds/x-ray.mp3", "sounds/completion.mp3", kJoy}},
+    // Picked twice: the test lets it go once halfway.
+    {F3::RedRemover, {"pick.mp3", "@sounds/rub.mp3", "pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::BpTool, {"pick.mp3", "sounds/success_{3}.mp3", "sounds/mu_{8}.mp3", "treatment_board.mp3", "jump_0.mp3"}},
+    {F3::BpTaps,
+     {"pick.mp3", "@bp-sound.mp3", "pick.mp3", "@bp-sound.mp3", "pick.mp3", "@bp-sound.mp3", "ex_{6}.mp3",
+      "success_{3}.mp3"}},
+    {F3::Stethoscope, {"pick.mp3", "@stethoscope.mp3", "sounds/completion.mp3", "jump_0.mp3"}},
+    {F3::InjectionTap, {"pick.mp3"}},
+    {F3::Injection, {"pick.mp3", "sounds/drag.mp3", kShotCry, "ex_{6}.mp3", "success_{3}.mp3", "mu_7{8}.mp3"}},
+    {F3::Tissue, {"pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::Spray, {"pick.mp3", "@sounds/spray.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::NoseCleaner, {"pick.mp3", "@sounds/rub.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::RedRemover2, {"pick.mp3", "@sounds/welder.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::Scanner, {"pick.mp3", "@sounds/x-ray.mp3", "sounds/completion.mp3", kJoy}},
+    {F3::GlassesParts,
+     {"pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3",
+      "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "pick.mp3", "sounds/drag.mp3", "sounds/completion.mp3", kJoy}},
+    // The gas, the reward without happyAni, then the end's three families.
+    {F3::Mask,
+     {"pick.mp3", "sounds/drag.mp3", "@sounds/baloon-filling.mp3", "sounds/completion.mp3", "ex_{6}.mp3",
+      "success_{3}.mp3", "mu_7{8}.mp3"}},
 };
 
 /// Move events on the target that each rub step takes, from an empty bar.
@@ -77,10 +141,12 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
     EXPECT_TRUE(armed(F3::Thermometer));
     expectAt(thermometer, {320, 40}, "thermometer in");
 
-    for (F3::Step s : F3::kChain) {
+    std::vector<size_t> armedAt;  // the audio mark of each step's arming
+    for (F3::Step s : chain()) {
         SCOPED_TRACE(step(s).name);
         waitFor(s, 20, s != F3::BpTaps);
         size_t mark = audioMark();
+        armedAt.push_back(mark);
         double start = game.time();
         if (s == F3::BpTaps) {
             // Three taps, each 2.23 s after the one before; in between the
@@ -97,7 +163,7 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
         if (s == F3::RedRemover) {
             // Held, it is drawn in front of the bowl's rim; it follows the finger
             // in the bowl's space.
-            engine::Node* tool = step(s).tool;
+            engine::Node* tool = this->tool(s);
             game.press(centreOf(tool));
             EXPECT_GT(tool->getLocalZOrder(), node("bowlUpper")->getLocalZOrder());
             game.move(centreOf(node("thermoDummy")));
@@ -107,7 +173,7 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
         }
 
         int moves = play(s);
-        if (step(s).kind == StepKind::Rub) {
+        if (playOf(s).kind == StepKind::Rub) {
             // The red remover's first move above already counted one.
             EXPECT_EQ(moves + (s == F3::RedRemover ? 1 : 0), rubMoves(s));
         }
@@ -149,8 +215,8 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
                 break;
             case F3::Mask: {
                 game.advance(0.8);
-                expectAt(step(s).tool, c.maskSpot, "mask on the face");
-                EXPECT_NEAR(step(s).tool->getScale(), c.maskScale, 1e-4);
+                expectAt(tool(s), c.maskSpot, "mask on the face");
+                EXPECT_NEAR(tool(s)->getScale(), c.maskScale, 1e-4);
                 game.advance(6.0);
                 double gas = eventTime(game, engine::AudioEvent::Kind::PlayEffect, mark, "sounds/baloon-filling.mp3");
                 ASSERT_GE(gas, 0);
@@ -165,7 +231,12 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
         }
     }
 
-    expectTheEndThenNext(3, "GamePlayScenePlaying3", audit);
+    ASSERT_TRUE(game.advanceUntil([&] { return scene->nextButton()->getNumberOfRunningActions() > 0; }, 10));
+    game.advance(0.1);
+    armedAt.push_back(audioMark());
+    expectStepSounds(kStepSounds, armedAt, {{kJoy, c.joy}, {kShotCry, c.cry}}, c.loopCry);
+
+    expectTheEndThenNext(c.loopCry, "GamePlayScenePlaying3", audit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, Fracture3ChainTest, ::testing::ValuesIn(kPatientCases),
@@ -177,7 +248,7 @@ TEST_F(Fracture3Test, ReleasedToolsGoHomeAndKeepTheirStep) {
     const double frame = game.frameInterval();
 
     // The thermometer: home in 0.2 s, pulsing again 0.4 s later; hint hidden.
-    engine::Node* thermometer = step(F3::Thermometer).tool;
+    engine::Node* thermometer = tool(F3::Thermometer);
     game.press(centreOf(thermometer));
     EXPECT_TRUE(scene->chain().hint().isShown());
     game.move(480, 300);
@@ -196,7 +267,7 @@ TEST_F(Fracture3Test, ReleasedToolsGoHomeAndKeepTheirStep) {
     // The red remover: half a rub, let go; the rim is in front again 0.4 s
     // after it is home, and the next drag goes on from the fill it had.
     waitFor(F3::RedRemover);
-    engine::Node* remover = step(F3::RedRemover).tool;
+    engine::Node* remover = tool(F3::RedRemover);
     game.press(centreOf(remover));
     for (int i = 0; i < 50; ++i) game.move(centreOf(node("thermoDummy")));
     float fill = scene->chain().progress().value();
@@ -212,12 +283,12 @@ TEST_F(Fracture3Test, ReleasedToolsGoHomeAndKeepTheirStep) {
 
     // The cuff: the hint hand stays where it points.
     waitFor(F3::BpTool);
-    game.press(centreOf(step(F3::BpTool).tool));
+    game.press(centreOf(tool(F3::BpTool)));
     game.move(480, 500);
     game.release(480, 500);
     EXPECT_TRUE(scene->chain().hint().isShown());
     game.advance(0.7);
-    expectAt(step(F3::BpTool).tool, {642, 53}, "cuff home");
+    expectAt(tool(F3::BpTool), {642, 53}, "cuff home");
     EXPECT_TRUE(armed(F3::BpTool));
 }
 
@@ -254,6 +325,15 @@ TEST_F(Fracture3Test, GlassesPartsShowThreeThenTwoThenOne) {
     EXPECT_TRUE(shown().empty());
     waitFor(F3::Mask);
     EXPECT_TRUE(scene->bandage()->isVisible());
+}
+
+// A layout without the drag image "dumy" still brings the device in: the
+// busy flag clears and the scene takes touches again.
+TEST_F(Fracture3Test, TheDeviceComesInWithoutTheDragImage) {
+    stageWithout(1, "fracture_3.csb", "dumy");
+    ASSERT_EQ(node("dumy"), nullptr);
+    playUpTo(F3::BpTool);
+    placeTheCuffThenGoHome(F3::BpTool, F3::BpTaps, "GamePlaySceneSelection3");
 }
 
 // ---------------------------------------------------------------- refusals

@@ -4,18 +4,20 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Menu.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/frame/FrameFixture.h"
 #include "game/frame/ProbeScene.h"
 
 namespace {
 
 using engine::Vec2;
+
+constexpr Vec2 kCaptureButton{220, 560};  // where the dress-up scenes show it
 
 /// The pixels of a texture, as an image.
 engine::Image imageOf(engine::Texture* texture) {
@@ -62,7 +64,7 @@ TEST_F(CaptureFlowTest, CaptureShowsThePictureAndKeepsTouchesOutWhileItShows) {
     ProbeScene* s = startDressUp();
     world.audio.clearEvents();
 
-    world.press(kCaptureShownPlace);  // this frame's draw is captured
+    world.press(kCaptureButton);  // this frame's draw is captured
     EXPECT_TRUE(s->began.empty());
     EXPECT_FALSE(gateOpen());
     EXPECT_EQ(world.audio.playedFiles(), (std::vector<std::string>{"sounds/camera.mp3", "sounds/completion.mp3"}));
@@ -87,9 +89,22 @@ TEST_F(CaptureFlowTest, CaptureShowsThePictureAndKeepsTouchesOutWhileItShows) {
     EXPECT_EQ(s->captureShows, 0);
 }
 
+// A screen wider than pictures from outside may be still shows its own capture.
+TEST_F(CaptureFlowTest, TheCaptureOfAScreenPastThePictureLimitIsShown) {
+    world.useRenderer({4200, 60});
+    ProbeScene* s = startDressUp();
+    world.press(kCaptureShownPlace);
+    world.tick();  // the completion
+    engine::Texture* shown = s->photoFrame().picture->getTexture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getPixelsWide(), 4200);
+    EXPECT_EQ(shown->getPixelsHigh(), 60);
+    EXPECT_EQ(shown->getPath(), captureFile());
+}
+
 TEST_F(CaptureFlowTest, SecondCaptureShowsTheSecondPicture) {
     ProbeScene* s = startDressUp();
-    world.tap(kCaptureShownPlace);
+    world.tap(kCaptureButton);
     framesUntilGateOpens();
     engine::Image first;
     ASSERT_TRUE(engine::loadImage(captureFile(), first));
@@ -97,7 +112,7 @@ TEST_F(CaptureFlowTest, SecondCaptureShowsTheSecondPicture) {
     // Something else on screen for the second picture.
     engine::findNode(s->layoutRoot(), "bg")->setVisible(false);
     s->restoreAfterCapture();
-    world.tap(kCaptureShownPlace);
+    world.tap(kCaptureButton);
 
     engine::Image second, shown = imageOf(s->photoFrame().picture->getTexture());
     ASSERT_TRUE(engine::loadImage(captureFile(), second));
@@ -115,7 +130,7 @@ TEST_F(CaptureFlowTest, CaptureIsTakenUnsqueezedAndTheSqueezeComesBack) {
     ASSERT_NEAR(s->getScaleY(), 0.9f, 1e-4);
 
     // The button where the squeezed layer shows it.
-    world.press(s->convertToWorldSpace(kCaptureShownPlace));
+    world.press(s->convertToWorldSpace(kCaptureButton));
     EXPECT_EQ(s->getScaleX(), 1.0f);
     EXPECT_EQ(s->getScaleY(), 1.0f);
     // Unsqueezed, the design area fills the picture: no black band at the top.
@@ -132,7 +147,7 @@ TEST_F(CaptureFlowTest, CaptureIsTakenUnsqueezedAndTheSqueezeComesBack) {
 TEST_F(CaptureFlowTest, FailedCaptureBringsTheButtonsBackAtOnceAndOpensTheGateSoonAfter) {
     ProbeScene* s = startDressUp();
     capture().setFailNext(true);
-    world.press(kCaptureShownPlace);
+    world.press(kCaptureButton);
     EXPECT_FALSE(buttonsShown(s));
     world.tick();  // the completion: failed
     EXPECT_FALSE(gateOpen());
@@ -144,7 +159,7 @@ TEST_F(CaptureFlowTest, FailedCaptureBringsTheButtonsBackAtOnceAndOpensTheGateSo
     EXPECT_EQ(s->captureShows, 1);
 
     // And the capture button takes taps again.
-    world.tap(kCaptureShownPlace);
+    world.tap(kCaptureButton);
     EXPECT_EQ(s->photoFrame().timeline->getCurrentAnimation(), "snap");
 }
 

@@ -35,8 +35,8 @@ FrameWorld::~FrameWorld() {
     ResolutionSize = {};
 }
 
-void FrameWorld::useRenderer() {
-    renderer_ = std::make_unique<engine::SoftwareRenderer>(engine::Size{960, 640});
+void FrameWorld::useRenderer(engine::Size pixels) {
+    renderer_ = std::make_unique<engine::SoftwareRenderer>(pixels);
     director.setRenderer(renderer_.get());
 }
 

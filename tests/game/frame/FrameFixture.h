@@ -23,8 +23,9 @@ public:
 
     /// The writable folder of this world (ends with '/').
     std::string writablePath() const { return writable_.path() + "/"; }
-    /// Draws every frame from now on, so screen captures can be served.
-    void useRenderer();
+    /// Draws every frame from now on, on a screen of `pixels`, so screen
+    /// captures can be served.
+    void useRenderer(engine::Size pixels = {960, 640});
 
     /// Runs `scene` as the first scene: stage entry and intro at once.
     void start(engine::Scene* scene) { director.runWithScene(scene); }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "game/frame/FrameFixture.h"
 #include "game/frame/ProbeScene.h"
 

@@ -3,15 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Menu.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/eating/GamePlaySceneEating3.h"
 #include "game/fracture/GamePlaySceneFracture2.h"
 #include "game/frame/FrameFixture.h"
+#include "game/frame/FrameTable.h"
 #include "game/frame/ProbeScene.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
 #include "screens/MainMenu.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using engine::Vec2;
+using N = NextButtonState;
 
 constexpr Vec2 kEmptySpot{480, 320};  // no frame button lies there in any kind
 
@@ -59,15 +61,17 @@ TEST_F(SceneFrameTest, BuildAndStageEntryRunTheirStepsInOrder) {
 }
 
 TEST_F(SceneFrameTest, EveryRowPlacesItsFrameParts) {
-    for (const SceneRow& row : sceneRows()) {
-        SCOPED_TRACE(row.className);
+    EXPECT_EQ(sceneRows().size(), std::size(kFrames)) << "every scene class has its frame here";
+    for (const Frame& f : kFrames) {
+        SCOPED_TRACE(f.className);
+        const SceneRow& row = rowOf(f.className);
         ProbeScene* s = startProbe(row);
         ASSERT_NE(s, nullptr);
-        const KindRow& kind = kindRow(row.kind);
+        const bool dressUp = std::string(f.className).starts_with("GamePlaySceneDressUp");
 
         auto* root = dynamic_cast<engine::LayoutNode*>(s->layoutRoot());
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(root->getFileName(), row.layout);
+        EXPECT_EQ(root->getFileName(), f.layout);
         EXPECT_EQ(root->getParent(), s);
         EXPECT_EQ(root->getLocalZOrder(), 0);
         EXPECT_EQ(s->layoutTimeline()->getCurrentAnimation(), "ani");
@@ -76,35 +80,34 @@ TEST_F(SceneFrameTest, EveryRowPlacesItsFrameParts) {
         EXPECT_EQ(s->layoutTimeline()->getOriginalTarget(), root);
         EXPECT_EQ(s->secondLayoutTimeline()->getOriginalTarget(), root);
 
-        EXPECT_EQ(s->homeButton()->getPosition(), row.home);
+        EXPECT_EQ(s->homeButton()->getPosition(), f.home);
         EXPECT_EQ(s->homeButton()->getLocalZOrder(), 1);
         EXPECT_TRUE(s->homeButton()->isVisible());
 
-        EXPECT_EQ(s->captureButton()->getPosition(), kind.captureShown ? kCaptureShownPlace : kCaptureHiddenPlace);
-        EXPECT_EQ(s->captureButton()->isVisible(), row.kind == SceneKind::DressUp);
+        EXPECT_EQ(s->captureButton()->getPosition(), dressUp ? Vec2(220, 560) : Vec2(-60, -480));
+        EXPECT_EQ(s->captureButton()->isVisible(), dressUp);
         EXPECT_EQ(s->captureButton()->getLocalZOrder(), 1);
 
         ASSERT_NE(s->getSoundMenu(), nullptr);
         EXPECT_EQ(s->getSoundMenu()->getParent(), s);
-        EXPECT_EQ(s->getSoundButton()->getPosition(), row.sound);
+        EXPECT_EQ(s->getSoundButton()->getPosition(), f.sound);
 
-        if (row.kind == SceneKind::DressUp) {
+        if (f.next == N::None) {
             EXPECT_EQ(s->nextButton(), nullptr);
         } else {
             ASSERT_NE(s->nextButton(), nullptr);
             EXPECT_EQ(s->nextButton()->getParent(), s);
             EXPECT_EQ(s->nextButton()->getLocalZOrder(), 1);
-            EXPECT_EQ(s->nextButton()->getPosition(), row.nextPlace);
-            bool shrunk = row.next == NextButtonState::ScaleZero || row.next == NextButtonState::HiddenScaleZero;
-            bool shown = row.next == NextButtonState::ScaleZero || row.next == NextButtonState::Shown;
+            EXPECT_EQ(s->nextButton()->getPosition(), f.nextPlace);
+            bool shrunk = f.next == N::ScaleZero || f.next == N::HiddenScaleZero;
+            bool shown = f.next == N::ScaleZero || f.next == N::Shown;
             EXPECT_EQ(s->nextButton()->getScale(), shrunk ? 0.0f : 1.0f);
             EXPECT_EQ(s->nextButton()->isVisible(), shown);
         }
 
         // Parked in the set's order, at z-order 6, stopped.
-        const ParticleSet& set = particleSet(kind.particles);
         uint64_t lastArrival = 0;
-        for (const ParticleParking& park : set.parking) {
+        for (const auto& park : f.particles->parking) {
             SCOPED_TRACE(park.name);
             engine::ParticleSystem* p = s->frameParticle(park.name);
             ASSERT_NE(p, nullptr);
@@ -115,8 +118,15 @@ TEST_F(SceneFrameTest, EveryRowPlacesItsFrameParts) {
             EXPECT_GT(p->getOrderOfArrival(), lastArrival);
             lastArrival = p->getOrderOfArrival();
         }
-        EXPECT_EQ(set.files.size(), row.kind == SceneKind::DressUp ? set.parking.size() + 2 : set.parking.size());
-        for (const FrameParticleFile& f : set.files) EXPECT_NE(s->frameParticle(f.name), nullptr) << f.name;
+        // Made from the set's files, in its build order.
+        const ParticleSet& set = particleSet(kindRow(row.kind).particles);
+        ASSERT_EQ(set.files.size(), f.particles->files.size());
+        for (size_t i = 0; i < set.files.size(); ++i) {
+            EXPECT_STREQ(set.files[i].name, f.particles->files[i].name) << i;
+            EXPECT_STREQ(set.files[i].file, f.particles->files[i].file) << i;
+        }
+        for (const FrameParticleFile& file : f.particles->files)
+            EXPECT_NE(s->frameParticle(file.name), nullptr) << file.name;
 
         ASSERT_NE(s->photoFrame().node, nullptr);
         EXPECT_EQ(s->photoFrame().node->getParent(), s);
@@ -132,7 +142,7 @@ TEST_F(SceneFrameTest, EveryRowPlacesItsFrameParts) {
 
         ASSERT_NE(s->exitLayer(), nullptr);
         EXPECT_EQ(s->exitLayer()->getParent(), s);
-        EXPECT_EQ(s->exitLayer()->getLocalZOrder(), row.kind == SceneKind::DressUp ? 100 : 30);
+        EXPECT_EQ(s->exitLayer()->getLocalZOrder(), dressUp ? 100 : 30);
         EXPECT_EQ(s->exitLayer()->getGlobalZOrder(), 10);
     }
 }
@@ -199,7 +209,7 @@ TEST_F(SceneFrameTest, RefusedTouchesGetNoMovedOrEndedEvents) {
         EXPECT_EQ(s->ended.size(), accepted ? 1u : 0u);
 
         // Not even the home button works through a refusal.
-        world.tap(s->row().home);
+        world.tap(frameOf(s->typeName()).home);
         EXPECT_EQ(world.director.isInTransition(), accepted);
         world.store.setBoolForKey(keys::touchState, true);
         finishFade();
@@ -233,7 +243,7 @@ TEST_F(SceneFrameTest, FrameButtonsWorkWhateverTheReadyFlag) {
         SCOPED_TRACE(testing::Message() << "ready " << c.ready << " next " << c.next);
         ProbeScene* s = startProbe("GamePlayScenePlaying");
         s->setReady(c.ready);
-        world.tap(c.next ? s->row().nextPlace : s->row().home);
+        world.tap(c.next ? Vec2(900, 560) : Vec2(60, 560));
         EXPECT_TRUE(s->began.empty());
         finishFade();
         EXPECT_EQ(runningClass(), c.target);
@@ -268,7 +278,7 @@ TEST_F(SceneFrameTest, HiddenAndShrunkButtonsTakeNoTaps) {
         ProbeScene* s = startProbe(c.className);
         if (c.grow == Grow::ScaleOnly) s->nextButton()->setScale(1);
         if (c.grow == Grow::Show) s->showNextButton();
-        world.tap(s->row().nextPlace);
+        world.tap(frameOf(c.className).nextPlace);
         EXPECT_EQ(world.director.isInTransition(), c.leaves);
         // A tap the frame does not take goes on to the kind.
         EXPECT_EQ(s->began.size(), c.leaves ? 0u : 1u);
@@ -278,7 +288,7 @@ TEST_F(SceneFrameTest, HiddenAndShrunkButtonsTakeNoTaps) {
     // A capture button hidden (as the capture flow leaves it) takes no taps.
     ProbeScene* dress = startProbe("GamePlaySceneDressUp");
     dress->captureButton()->setVisible(false);
-    world.tap(kCaptureShownPlace);
+    world.tap({220, 560});
     EXPECT_EQ(dress->began.size(), 1u);
     EXPECT_TRUE(world.store.getBoolForKey(keys::touchState, true));
 }
@@ -323,7 +333,7 @@ TEST_F(SceneFrameTest, LeaveSequenceClearsTheOldSceneBeforeMakingTheNewOne) {
     EXPECT_GT(s->getNumberOfRunningActions(), 0u);
     world.audio.clearEvents();
 
-    world.press(s->row().home);
+    world.press({60, 560});
     EXPECT_FALSE(oldListener->isRegistered());
     EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
     EXPECT_FALSE(world.audio.isPlaying("CryingK1.mp3"));
@@ -337,7 +347,7 @@ TEST_F(SceneFrameTest, LeaveSequenceClearsTheOldSceneBeforeMakingTheNewOne) {
     EXPECT_EQ(world.java.callCount("ShowInterstitialAd"), 0);
 
     // The new scene's own listener, registered by its build step, survives.
-    world.release(s->row().home);
+    world.release({60, 560});
     auto* next = world.layer<SceneFrame>();
     ASSERT_NE(next, nullptr);
     EXPECT_STREQ(next->typeName(), "GamePlaySceneSelection3");
@@ -350,14 +360,15 @@ TEST_F(SceneFrameTest, LeaveSequenceClearsTheOldSceneBeforeMakingTheNewOne) {
     EXPECT_EQ(runningClass(), "GamePlaySceneSelection3");
 
     // ...and takes taps: its home button leads on.
-    world.tap(next->row().home);
+    world.tap({410, 60});
     finishFade();
     EXPECT_EQ(runningClass(), "GamePlaySceneSelectionCity");
 }
 
 TEST_F(SceneFrameTest, NextButtonsAskForAnInterstitialAfterTheSelectionSound) {
     for (const SceneRow& row : sceneRows()) {
-        if (!row.nextTarget) continue;
+        const Frame& f = frameOf(row.className);
+        if (!f.nextLeadsTo) continue;
         SCOPED_TRACE(row.className);
         ProbeScene* s = startProbe(row);
         s->showNextButton();
@@ -366,21 +377,19 @@ TEST_F(SceneFrameTest, NextButtonsAskForAnInterstitialAfterTheSelectionSound) {
         world.java.setObserver([&](const engine::InProcessJavaSide::Call& call) {
             if (call.method == "ShowInterstitialAd") soundAtCall = world.audio.playedFiles().back();
         });
-        world.tap(row.nextPlace);
+        world.tap(f.nextPlace);
         world.java.setObserver(nullptr);
-        EXPECT_EQ(world.java.callCount("ShowInterstitialAd"), kindRow(row.kind).nextAsksInterstitial ? 1 : 0);
-        if (kindRow(row.kind).nextAsksInterstitial) {
-            EXPECT_EQ(soundAtCall, "sounds/selection.mp3");
-        }
+        // Every next button there is leads from treatment, fracture, playing or eating: each asks.
+        EXPECT_EQ(world.java.callCount("ShowInterstitialAd"), 1);
+        EXPECT_EQ(soundAtCall, "sounds/selection.mp3");
         finishFade();
         auto* next = world.layer<SceneFrame>();
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next->row().kind, static_cast<SceneKind>(static_cast<int>(row.kind) + 1));
-        EXPECT_EQ(next->row().area, row.area);
+        EXPECT_STREQ(next->typeName(), f.nextLeadsTo);
 
         // Home never asks.
         world.java.clearLog();
-        world.tap(next->row().home);
+        world.tap(frameOf(next->typeName()).home);
         EXPECT_EQ(world.java.callCount("ShowInterstitialAd"), 0);
         finishFade();
     }
@@ -390,20 +399,16 @@ TEST_F(SceneFrameTest, HomeLeadsUpTheRoadOfItsArea) {
     for (const SceneRow& row : sceneRows()) {
         SCOPED_TRACE(row.className);
         startProbe(row);
-        world.tap(row.home);
+        const Frame& f = frameOf(row.className);
+        world.tap(f.home);
         finishFade();
-        if (row.kind == SceneKind::AreaSelection) {
+        if (std::string(f.homeLeadsTo) == "MainMenu") {
             EXPECT_NE(world.layer<MainMenu>(), nullptr);
             continue;
         }
         auto* up = world.layer<SceneFrame>();
         ASSERT_NE(up, nullptr);
-        if (row.kind == SceneKind::HutSelection) {
-            EXPECT_EQ(up->row().kind, SceneKind::AreaSelection);
-        } else {
-            EXPECT_EQ(up->row().kind, SceneKind::HutSelection);
-            EXPECT_EQ(up->row().area, row.area);
-        }
+        EXPECT_STREQ(up->typeName(), f.homeLeadsTo);
     }
 }
 
@@ -426,7 +431,7 @@ TEST_F(SceneFrameTest, BannerRoutineRunsEveryHalfSecondUntilTheLeave) {
     world.advance(2.0);
     EXPECT_EQ(world.java.callCount("BannerLoadStatus"), 5);
     ASSERT_GT(s->getNumberOfRunningActions(), 0u);
-    world.press(s->row().home);
+    world.press({60, 60});
     EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
 }
 

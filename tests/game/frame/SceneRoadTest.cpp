@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/frame/FrameFixture.h"
+#include "game/frame/FrameTable.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
 #include "screens/FrameOnlyScene.h"
 #include "screens/MainMenu.h"
@@ -22,11 +23,12 @@ TEST_F(SceneRoadTest, FrameOnlyScenesShowTheirNextButtonAtFullScale) {
         EXPECT_EQ(&s->row(), &row);
         if (!dynamic_cast<FrameOnly*>(s)) continue;  // a scene with a game of its own
         if (!s->nextButton()) {
-            EXPECT_EQ(row.kind, SceneKind::DressUp);
+            EXPECT_EQ(frameOf(row.className).next, NextButtonState::None);
             continue;
         }
-        EXPECT_EQ(s->nextButton()->isVisible(), row.nextTarget != nullptr);
-        if (row.nextTarget) {
+        const bool hasNext = frameOf(row.className).nextLeadsTo != nullptr;
+        EXPECT_EQ(s->nextButton()->isVisible(), hasNext);
+        if (hasNext) {
             EXPECT_EQ(s->nextButton()->getScale(), 1.0f);
         }
     }
@@ -39,7 +41,7 @@ TEST_F(SceneRoadTest, WalkFromTreatmentByNextAndBackHomeToTheTitle) {
         auto* s = world.layer<SceneFrame>();
         ASSERT_NE(s, nullptr);
         s->showNextButton();  // as the end sequence of a scene with a game of its own leaves it
-        world.tap(s->row().nextPlace);
+        world.tap(frameOf(s->typeName()).nextPlace);
         auto* next = world.advanceUntilLayer<SceneFrame>();
         ASSERT_NE(next, nullptr);
         ASSERT_NE(next, s);
@@ -48,7 +50,7 @@ TEST_F(SceneRoadTest, WalkFromTreatmentByNextAndBackHomeToTheTitle) {
     for (int step = 0; step < 3; ++step) {
         auto* s = world.layer<SceneFrame>();
         ASSERT_NE(s, nullptr);
-        world.tap(s->row().home);
+        world.tap(frameOf(s->typeName()).home);
         world.advance(0.6);
         auto* up = world.layer<SceneFrame>();
         road.push_back(up ? up->typeName() : world.layer<MainMenu>() ? "MainMenu" : "?");

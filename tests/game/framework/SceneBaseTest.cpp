@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/SettingsKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/SceneFactory.h"
-#include "framework/SettingsKeys.h"
 #include "framework/loadAd.h"
 #include "game/startup/GameBoot.h"
 #include "screens/exitMenu.h"

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
-#include "game/eating/GamePlaySceneEating.h"
-#include "game/playing/GamePlayScenePlaying.h"
+#include "game/petbar/GamePlaySceneEating.h"
+#include "game/petbar/GamePlayScenePlaying.h"
 #include "support/GameHarness.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 namespace {
 
@@ -180,6 +180,42 @@ TEST_F(PetBarTest, AnItemLetGoElsewhereFliesBackInAFifthOfASecond) {
     EXPECT_FALSE(picture->isVisible());
     EXPECT_FLOAT_EQ(button(1)->getScale(), 0.8f);
     EXPECT_EQ(picture->getPosition(), button(1)->getPosition());
+}
+
+// The way home is the picture's flight only: a new finger during it neither
+// carries the item to its pet nor lets it go again.
+TEST_F(PetBarTest, TouchesDuringAFlyBackLeaveTheItemOnItsWayHome) {
+    struct Case {
+        bool eating;
+        int item;
+        int pet;
+        const char* sound;  // the pet's, had it been given
+    };
+    for (Case c : {Case{false, 0, 3, "catMeow.mp3"}, Case{true, 0, 2, "drink.mp3"}}) {
+        SCOPED_TRACE(c.eating ? "eating" : "playroom");
+        ASSERT_TRUE(stage(c.eating));
+        game.press(centreOf(button(c.item)));
+        game.move(kFloor);
+        game.release(kFloor);
+        double let = game.time() - kFrame;
+        size_t from = audioMark(game);
+        game.press(kFloor);
+        game.move(centreOf(pet(c.pet)));
+        game.release(centreOf(pet(c.pet)));
+        ASSERT_LT(game.time() - let, 0.2) << "all within the flight";
+        EXPECT_EQ(plays(game, c.sound, from), 0) << "not given";
+        EXPECT_EQ(plays(game, "whooshOut.mp3", from), 0) << "not let go twice";
+        EXPECT_TRUE(scene->idleTimeline(c.pet)->isPlaying());
+        EXPECT_TRUE(scene->drag().isOut(c.item)) << "still flying";
+        advanceTo(game, let, 0.2 + kFrame);
+        EXPECT_FALSE(scene->drag().isOut(c.item));
+        EXPECT_FALSE(scene->drag().picture()->isVisible());
+        EXPECT_EQ(scene->drag().picture()->getPosition(), button(c.item)->getPosition());
+        EXPECT_FLOAT_EQ(button(c.item)->getScale(), 0.8f);
+        carryTo(c.item, c.pet);
+        EXPECT_EQ(plays(game, c.sound, from), 1) << "home again, it can be taken and given";
+        game.release(centreOf(pet(c.pet)));
+    }
 }
 
 TEST_F(PetBarTest, APickDuringAFlyBackLandsTheFlyingItemAtOnce) {

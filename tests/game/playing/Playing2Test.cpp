@@ -36,7 +36,7 @@ TEST_F(Playing2, ToyButtonsAnswerOnlyOnceTheIntroIsOverAndEachTapOpensOneStage) 
     tap(scene->toyButton(Scene::Piano));
     EXPECT_FALSE(scene->stageOpen(Scene::Piano)) << "before the ready flag";
     EXPECT_FALSE(node("piano")->isVisible());
-    advanceTo(game, t0, Scene::kReadyAfter + 0.05);
+    advanceTo(game, t0, 1.0 + 0.05);
     ASSERT_TRUE(scene->isReady());
 
     struct Row {
@@ -57,13 +57,13 @@ TEST_F(Playing2, ToyButtonsAnswerOnlyOnceTheIntroIsOverAndEachTapOpensOneStage) 
         tap(scene->toyButton(r.toy));
         EXPECT_TRUE(stoppedAllSince(mark));
         EXPECT_EQ(startsOf("jump_0.mp3", mark), 1);
-        for (int t = 0; t < Scene::kToys; ++t) EXPECT_EQ(scene->stageOpen(t), t == r.toy) << "stage " << t;
+        for (int t = 0; t < 6; ++t) EXPECT_EQ(scene->stageOpen(t), t == r.toy) << "stage " << t;
         EXPECT_EQ(gateOpen(), !r.gateWaits);
         game.advance(1.7);
         EXPECT_TRUE(gateOpen());
         for (const char* name : everyStage)
             EXPECT_EQ(node(name)->isVisible(), std::count(r.shown.begin(), r.shown.end(), name) == 1) << name;
-        if (r.gateWaits) expectAt(node(r.shown[0]), Scene::kBallStart);
+        if (r.gateWaits) expectAt(node(r.shown[0]), Vec2(431, 87));
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(Playing2, AThrowTurnsTheBallByAFixedStepAndItComesBackWithTryAgain) {
         EXPECT_FALSE(node("tryAgain")->isVisible());
         advanceTo(game, tapped, 4.25);
         EXPECT_TRUE(node("tryAgain")->isVisible());
-        expectAt(ball, Scene::kBallStart);
+        expectAt(ball, Vec2(431, 87));
         EXPECT_NEAR(ball->getScale(), 0.8f, 1e-3f);
         // 30 degrees on the way out and 30 while kicked away, every throw.
         EXPECT_NEAR(ball->getRotation(), 60.0f * throwNo, 0.01f);
@@ -103,16 +103,16 @@ TEST_F(Playing2, ABallThrownBeforeItsStageOpensComesBackAndAToyBarTapDropsAPendi
     tap(ball);
     advanceTo(game, tapped, 4.15);
     EXPECT_TRUE(node("tryAgain")->isVisible());
-    expectAt(ball, Scene::kBallStart);
+    expectAt(ball, Vec2(431, 87));
 
     openStage(Scene::SecondBall);
     engine::Node* ball2 = node("ball2");
     tapped = game.time();
     tap(ball2);
     advanceTo(game, tapped, 3.9);
-    EXPECT_LT(ball2->getPositionY(), Scene::kOffScreenY);
+    EXPECT_LT(ball2->getPositionY(), -100.0f);
     advanceTo(game, tapped, 4.05);
-    expectAt(ball2, Scene::kBallStart);
+    expectAt(ball2, Vec2(431, 87));
     EXPECT_NEAR(scene->characterNode(2)->getScaleX(), -0.32f, 1e-3f) << "the llama turns to follow";
 
     tapped = game.time();
@@ -121,7 +121,7 @@ TEST_F(Playing2, ABallThrownBeforeItsStageOpensComesBackAndAToyBarTapDropsAPendi
     tap(scene->toyButton(Scene::Rope));
     advanceTo(game, tapped, 6.0);
     EXPECT_FALSE(node("tryAgain")->isVisible());
-    expectAt(ball2, Scene::kBallParked);
+    expectAt(ball2, Vec2(431, -413));
 }
 
 TEST_F(Playing2, TheRopePraisesWhileHeldAndStopsAtOnceWhenLetGo) {

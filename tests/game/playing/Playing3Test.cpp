@@ -26,11 +26,11 @@ TEST_F(Playing3, TheCanGrowsThePlantAndTheHundredAndSecondPouringMoveFinishes) {
     engine::Node* can = node("shower");
     engine::Node* plant = under("mud", "plant");
     engine::Node* zone = node("dummyPlant");
-    EXPECT_EQ(can->getPosition(), Scene::kCanRest);
+    EXPECT_EQ(can->getPosition(), Vec2(136, 104));
 
     press(can);
     ASSERT_TRUE(scene->isCanHeld());
-    EXPECT_FLOAT_EQ(can->getRotation(), Scene::kCanTilt);
+    EXPECT_FLOAT_EQ(can->getRotation(), -70.0f);
     moveOnto(zone, 40);
     EXPECT_FLOAT_EQ(can->getRotation(), 0.0f) << "straight while pouring";
     EXPECT_TRUE(game.audio().isPlaying("sounds/shower.mp3"));
@@ -38,10 +38,10 @@ TEST_F(Playing3, TheCanGrowsThePlantAndTheHundredAndSecondPouringMoveFinishes) {
     float after40 = plant->getScaleX();
     EXPECT_NEAR(after40, 0.40f, 1e-4f);
     lift();
-    EXPECT_FLOAT_EQ(can->getRotation(), Scene::kCanTilt);
+    EXPECT_FLOAT_EQ(can->getRotation(), -70.0f);
     EXPECT_FALSE(game.audio().isPlaying("sounds/shower.mp3"));
     game.advance(0.7);
-    EXPECT_EQ(can->getPosition(), Scene::kCanRest);
+    EXPECT_EQ(can->getPosition(), Vec2(136, 104));
     EXPECT_EQ(plant->getScaleX(), after40) << "the plant keeps what it grew";
 
     press(can);
@@ -57,7 +57,7 @@ TEST_F(Playing3, TheCanGrowsThePlantAndTheHundredAndSecondPouringMoveFinishes) {
     EXPECT_EQ(playedSince(mark).size(), 3u) << "the Celebration";
     lift();
     game.advance(0.6);
-    EXPECT_EQ(can->getPosition(), Scene::kCanGone);
+    EXPECT_EQ(can->getPosition(), Vec2(136, -196));
 }
 
 TEST_F(Playing3, TheSwingAndTheRopePlayWhileHeldAndRestOnTheirFrames) {
@@ -86,7 +86,7 @@ TEST_F(Playing3, TheSwingAndTheRopePlayWhileHeldAndRestOnTheirFrames) {
         EXPECT_EQ(playedSince(mark).size(), 6u) << "and every 3.0 s";
         lift();
         EXPECT_EQ(toys->getCurrentFrame(), r.rest);
-        for (int i = 0; i < Scene::kTexts; ++i) EXPECT_FALSE(scene->textPopUp(i)->isVisible());
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(scene->textPopUp(i)->isVisible());
     }
 }
 
@@ -145,9 +145,9 @@ TEST_F(Playing3, TheRollTurnsAQuarterATapWindsToThreeQuartersThenUnwinds) {
         tap(roll);
         EXPECT_FALSE(gateOpen());
         game.tap(centreOf(scene->homeButton()));  // refused while locked
-        advanceTo(game, tapped, Scene::kRollLock - 0.05);
+        advanceTo(game, tapped, 1.3 - 0.05);
         EXPECT_FALSE(gateOpen());
-        advanceTo(game, tapped, Scene::kRollLock + 0.1);
+        advanceTo(game, tapped, 1.3 + 0.1);
         EXPECT_TRUE(gateOpen());
     };
     for (int t = 1; t <= 8; ++t) {

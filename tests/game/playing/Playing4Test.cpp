@@ -52,7 +52,7 @@ TEST_F(Playing4, EachToolFinishesOnItsOwnMoveAndALetGoKeepsTheProgress) {
         EXPECT_FALSE(gateOpen()) << "the tool is still coming in";
         game.advance(0.2);
         ASSERT_TRUE(gateOpen());
-        EXPECT_EQ(tool->getPosition(), Scene::kToolWorks);
+        EXPECT_EQ(tool->getPosition(), Vec2(136, 104));
 
         press(tool);
         ASSERT_TRUE(scene->isToolHeld(r.toy));
@@ -62,7 +62,7 @@ TEST_F(Playing4, EachToolFinishesOnItsOwnMoveAndALetGoKeepsTheProgress) {
         lift();
         EXPECT_FALSE(game.audio().isPlaying(r.loop));
         game.advance(0.8);
-        EXPECT_EQ(tool->getPosition(), Scene::kToolWorks) << "back where it works";
+        EXPECT_EQ(tool->getPosition(), Vec2(136, 104)) << "back where it works";
         EXPECT_NE(tool->getNumberOfRunningActions(), 0u) << "pulsing again";
 
         press(tool);
@@ -76,7 +76,7 @@ TEST_F(Playing4, EachToolFinishesOnItsOwnMoveAndALetGoKeepsTheProgress) {
         EXPECT_GE(playedSince(mark).size(), 3u) << "the Celebration";
         lift();
         game.advance(0.6);
-        EXPECT_EQ(tool->getPosition(), Scene::kToolAway);
+        EXPECT_EQ(tool->getPosition(), Vec2(136, -196));
     }
     EXPECT_EQ(node("mud/house")->getOpacity(), 0) << "every toy-bar tap resets the digging";
 }
@@ -95,7 +95,7 @@ TEST_F(Playing4, AToolOnItsWayBackStaysAwayWhenAnotherToyIsChosen) {
         lift();
         tap(scene->toyButton(Scene::Drum));
         game.advance(1.0);
-        EXPECT_EQ(tool->getPosition(), Scene::kToolAway);
+        EXPECT_EQ(tool->getPosition(), Vec2(136, -196));
     }
 }
 
@@ -107,8 +107,8 @@ TEST_F(Playing4, FourBirdsOfOnePictureFlyOutOfTheEggAndLeaveTheScene) {
     game.scriptRandom({0, 0, 0, 6});  // the Celebration's three, then the birds' picture
     moveOnto(node("egg"));
     lift();
-    EXPECT_EQ(scene->birdsFlying(), Scene::kBirds);
-    EXPECT_EQ(flying("scenes/playing4/bird1/2.png"), Scene::kBirds);
+    EXPECT_EQ(scene->birdsFlying(), 4);
+    EXPECT_EQ(flying("scenes/playing4/bird1/2.png"), 4);
     game.advance(2.5);
     EXPECT_EQ(scene->birdsFlying(), 0);
     EXPECT_EQ(flying("scenes/playing4/bird1/"), 0) << "gone once above the screen";
@@ -124,10 +124,10 @@ TEST_F(Playing4, TheMachineBlowsABubbleEvery1_5SecondsIntoTwentySlotsThatWrap) {
     EXPECT_EQ(scene->bubbleCounter(), 0) << "20 wraps to 0";
     EXPECT_EQ(scene->bubbleSlot(5), nullptr) << "a bubble that has flown off clears its slot";
     EXPECT_LE(flying("scenes/bubble1/"), 7) << "only the bubbles still in the air";
-    for (int s = 15; s < Scene::kBubbleSlots; ++s) EXPECT_NE(scene->bubbleSlot(s), nullptr) << s;
+    for (int s = 15; s < 20; ++s) EXPECT_NE(scene->bubbleSlot(s), nullptr) << s;
 
     openStage(Scene::Drum);  // the machine stops; the bubbles in the air fly on and leave
-    game.advance(Scene::kBubbleFlight + 0.5);
+    game.advance(8.0 + 0.5);
     EXPECT_EQ(flying("scenes/bubble1/"), 0);
     EXPECT_EQ(scene->getChildrenCount(), children);
 }

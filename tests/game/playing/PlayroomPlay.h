@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "tests/game/selection/StagedScene.h"
 
 template <class Scene>
@@ -25,27 +25,19 @@ protected:
         game.store().setIntegerForKey(keys::charS, patient);
         scene = stageScene<Scene>(game, Scene::createScene());
         t0 = game.time();
-        if (ready) advanceTo(game, t0, Scene::kReadyAfter + 0.05);
+        if (ready) advanceTo(game, t0, 1.0 + 0.05);
         return scene;
     }
 
     /// A node of the layout by name, or by a path of names ("mud/house").
-    engine::Node* node(const std::string& path) const {
-        engine::Node* n = scene->layoutRoot();
-        for (size_t from = 0; n && from <= path.size();) {
-            size_t cut = std::min(path.find('/', from), path.size());
-            n = engine::findNode(n, path.substr(from, cut - from));
-            from = cut + 1;
-        }
-        return n;
-    }
+    engine::Node* node(const std::string& path) const { return layoutNode(scene, path); }
     engine::Node* under(const std::string& parent, const std::string& name) const {
-        return engine::findNode(node(parent), name);
+        return layoutNode(scene, parent + "/" + name);
     }
     bool gateOpen() const { return game.store().getBoolForKey(keys::touchState, true); }
 
     // ---- the finger ----
-    void tap(const engine::Node* n) { game.tap(centreOf(n)); }
+    void tap(const engine::Node* n) { tapCentre(game, n); }
     /// Taps toy button `toy` and runs until its stage has opened the gate.
     void openStage(int toy) {
         tap(scene->toyButton(toy));
@@ -70,28 +62,20 @@ protected:
     void lift() { game.release(finger); }
 
     // ---- what was heard ----
-    size_t audioMark() const { return game.audio().events().size(); }
+    size_t audioMark() const { return ::audioMark(game.audio()); }
     /// The effects started since `mark`, in order: the toys' (`turns` false:
     /// the patient turns' animal sounds left out) or the turns' alone.
     std::vector<std::string> playedSince(size_t mark, bool turns = false) const {
         std::vector<std::string> out;
-        const auto& events = game.audio().events();
-        for (size_t i = mark; i < events.size(); ++i) {
-            if (events[i].kind != engine::AudioEvent::Kind::PlayEffect) continue;
-            if ((events[i].file.rfind("animalSounds/", 0) == 0) == turns) out.push_back(events[i].file);
-        }
+        for (const std::string& file : effectsSince(game.audio(), mark))
+            if ((file.rfind("animalSounds/", 0) == 0) == turns) out.push_back(file);
         return out;
     }
     int startsOf(const std::string& file, size_t mark) const {
         auto played = playedSince(mark);
         return int(std::count(played.begin(), played.end(), file));
     }
-    bool stoppedAllSince(size_t mark) const {
-        const auto& events = game.audio().events();
-        for (size_t i = mark; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::StopAllEffects) return true;
-        return false;
-    }
+    bool stoppedAllSince(size_t mark) const { return effectsStoppedSince(game.audio(), mark); }
 
     GameHarness game;
     Scene* scene = nullptr;

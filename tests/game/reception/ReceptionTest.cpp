@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/platform/Random.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "game/reception/GamePlaySceneReception.h"
 #include "game/reception/GamePlaySceneReception2.h"
 #include "game/reception/GamePlaySceneReception3.h"
@@ -33,6 +33,9 @@ struct AreaCase {
 };
 
 void PrintTo(const AreaCase& c, std::ostream* os) { *os << "area " << c.area; }
+
+/// The class of the area's reception.
+std::string receptionClass(int area) { return "GamePlaySceneReception" + (area == 1 ? "" : std::to_string(area)); }
 
 const AreaCase kAreas[] = {
     {1, &GamePlaySceneReception::createScene, "GamePlaySceneTreatment", "GamePlaySceneFracture",
@@ -164,7 +167,7 @@ TEST_P(ReceptionTest, ATappedPatientIsHandedToTreatmentOrFractureCare) {
             game.tap(centreOf(s->characterNode(0)));
             game.tap(centreOf(s->duck()));
             game.advance(0.1);
-            EXPECT_EQ(game.sceneClass(), s->row().className) << "the doctor and the duck are not patients";
+            EXPECT_EQ(game.sceneClass(), receptionClass(GetParam().area)) << "the doctor and the duck are not patients";
 
             game.tap(patient);
             game.advance(0.1);

@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "game/selection/GamePlaySceneSelection.h"
 #include "game/selection/GamePlaySceneSelection2.h"
 #include "game/selection/GamePlaySceneSelection3.h"
@@ -49,6 +49,9 @@ const AreaCase kAreas[] = {
 };
 
 void PrintTo(const AreaCase& c, std::ostream* os) { *os << "area " << c.area; }
+
+/// The class of the area's hut selection.
+std::string selectionClass(int area) { return "GamePlaySceneSelection" + (area == 1 ? "" : std::to_string(area)); }
 
 constexpr double kReady = 1.6;
 constexpr double kHandOver = 0.66;
@@ -115,7 +118,7 @@ TEST_P(HutSelectionTest, EachHutAsksForAnAdAtOnceAndHandsOverAfterItsDelay) {
         EXPECT_EQ(brightest[hut], 255) << "the light flashes";
         EXPECT_EQ(s->hutLight(hut)->getOpacity(), 0) << "and is dark again after 0.6 s";
         EXPECT_EQ(level(), 9) << "nothing is handed over before 0.66 s";
-        EXPECT_EQ(game.sceneClass(), s->row().className);
+        EXPECT_EQ(game.sceneClass(), selectionClass(GetParam().area));
 
         advanceTo(game, press, kHandOver + 2 * kFrame);
         EXPECT_EQ(level(), hut);
@@ -167,7 +170,7 @@ TEST_P(HutSelectionTest, FrameButtonsSitAtTheAreasPlacesAndTheHiddenNextTakesNoT
 
     game.tap(340, 540);
     game.advance(1.0);
-    EXPECT_EQ(game.sceneClass(), s->row().className);
+    EXPECT_EQ(game.sceneClass(), selectionClass(GetParam().area));
     EXPECT_EQ(interstitials(game), 0);
 
     game.tap(GetParam().home);

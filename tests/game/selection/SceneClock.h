@@ -32,7 +32,7 @@ protected:
         return pressed;
     }
 
-    size_t mark() const { return game.audio().events().size(); }
+    size_t mark() const { return audioMark(game.audio()); }
     /// The effects started from event `from` on, with "stop" for a stop of
     /// all; `ignored` (the cry loop, which comes when it comes) left out.
     Strings effectsSince(size_t from, const std::string& ignored = "") const {
@@ -47,12 +47,7 @@ protected:
     }
     /// Start times of `file` from event `from` on.
     std::vector<double> timesOf(const std::string& file, size_t from = 0) const {
-        std::vector<double> times;
-        const auto& events = game.audio().events();
-        for (size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == engine::AudioEvent::Kind::PlayEffect && events[i].file == file)
-                times.push_back(events[i].time);
-        return times;
+        return startTimes(game.audio(), file, from);
     }
 
     /// The busy flag of `scene` holds from `start` until `seconds` later (give

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "hosts/headless/SceneQuery.h"
 #include "support/GameHarness.h"
+#include "support/SceneLooks.h"
 
 /// Replaces the running scene with `scene` through the game's 0.5 s fade and
 /// runs until the fade is over, which is when the scene's intro starts.
@@ -25,9 +26,6 @@ T* stageScene(GameHarness& game, engine::Scene* scene) {
     if (!layer) ADD_FAILURE() << "the staged scene's layer is a " << game.sceneClass();
     return layer;
 }
-
-/// The centre of `node` in design coordinates (where a player taps it).
-inline engine::Vec2 centreOf(const engine::Node* node) { return headless::nodeCentre(*node); }
 
 /// Whether the layer's touch-began handler claims a touch at `design`, asked
 /// directly, as the event dispatcher would.

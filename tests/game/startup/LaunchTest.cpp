@@ -9,7 +9,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "game/startup/GameBoot.h"
 #include "screens/MainMenu.h"
 #include "screens/Policy.h"

@@ -1,8 +1,8 @@
 // The area selection: arrows, pages, tiles and the hand-over to the hut selections.
 #include "TitleFixture.h"
+#include "core/SettingsKeys.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/storage/UserStore.h"
-#include "framework/SettingsKeys.h"
 #include "hosts/headless/SceneQuery.h"
 #include "screens/GamePlaySceneSelectionCity.h"
 

@@ -13,7 +13,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserStore.h"
-#include "framework/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "hosts/headless/SceneQuery.h"
 #include "screens/MainMenu.h"
 #include "screens/StoreLinks.h"

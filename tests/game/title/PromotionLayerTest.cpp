@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "TitleFixture.h"
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -13,7 +14,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/Timeline.h"
-#include "framework/SettingsKeys.h"
 #include "hosts/headless/SceneQuery.h"
 #include "screens/MainMenu.h"
 #include "screens/StoreLinks.h"

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
+#include "core/SettingsKeys.h"
 #include "engine/base/Context.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "framework/SettingsKeys.h"
 #include "hosts/headless/SceneQuery.h"
 #include "screens/GamePlaySceneSelectionCity.h"
 #include "screens/MainMenu.h"
 #include "screens/mainAd.h"
+#include "support/SceneLooks.h"
 
 void TitleTest::bootToLoading() {
     ASSERT_TRUE(booted_ ? game.relaunch() : game.boot());
@@ -44,10 +45,7 @@ GamePlaySceneSelectionCity* TitleTest::areaSelection() const {
     return dynamic_cast<GamePlaySceneSelectionCity*>(headless::sceneLayer(game.runningScene()));
 }
 
-void TitleTest::tapOn(const engine::Node* node) {
-    ASSERT_NE(node, nullptr);
-    game.tap(headless::nodeCentre(*node));
-}
+void TitleTest::tapOn(const engine::Node* node) { tapCentre(game, node); }
 
 std::string TitleTest::writePicture(const std::string& name, int width, int height) {
     engine::Image image;

@@ -4,8 +4,8 @@
 // log are SceneClockTest's.
 #include <gtest/gtest.h>
 
+#include "core/SettingsKeys.h"
 #include "engine/storage/UserStore.h"
-#include "framework/SettingsKeys.h"
 #include "tests/game/selection/SceneClock.h"
 
 template <class Scene>

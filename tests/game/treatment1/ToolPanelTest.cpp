@@ -19,6 +19,14 @@ protected:
     }
     /// A point off the patient and every button and device.
     static constexpr Vec2 kOff{650, 470};
+    /// Where `n` stands on the screen: its position carried out of its parent.
+    static Vec2 onScreen(const engine::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+    /// The drag image is home: on the screen where tool button `tool` stands.
+    void expectHome(int tool) {
+        Vec2 picture = onScreen(scene->panel().dragImage()), button = onScreen(scene->panel().button(tool));
+        EXPECT_NEAR(picture.x, button.x, 1e-3f);
+        EXPECT_NEAR(picture.y, button.y, 1e-3f);
+    }
 };
 
 TEST_F(ToolPanelTest, ButtonsAnswerOnlyInTurn) {
@@ -66,7 +74,7 @@ TEST_F(ToolPanelTest, AToolReleasedOffThePatientGoesBackAndKeepsWhatItDid) {
     EXPECT_TRUE(panel.isHeld(Room::kTissue));
     until(released, 0.2 + 2 * kFrame);
     EXPECT_FALSE(panel.dragImage()->isVisible());
-    EXPECT_EQ(panel.dragImage()->getPosition(), panel.homeOf(Room::kTissue));
+    expectHome(Room::kTissue);
     EXPECT_FALSE(panel.isHeld(Room::kTissue));
     EXPECT_TRUE(panel.isEnabled(Room::kTissue));
     EXPECT_EQ(panel.button(Room::kTissue)->getOpacity(), 255);
@@ -140,7 +148,7 @@ TEST_F(ToolPanelTest, ATouchWhileThePictureFliesHomeDoesNotCarryTheTool) {
         EXPECT_FALSE(scene->isBusy());
         EXPECT_EQ(effectsSince(m, "dogW.mp3"), Strings{}) << "no second release";
         until(released, 0.2 + 2 * kFrame);
-        EXPECT_EQ(panel.dragImage()->getPosition(), panel.homeOf(c.tool));
+        expectHome(c.tool);
         EXPECT_FALSE(panel.isHeld(c.tool));
 
         // Picked again properly, it works.

@@ -36,7 +36,7 @@ TEST_P(TreatmentChainTest, FourToolsInTurnThenTheNextButtonLeadsToFractureCare) 
     engine::Random& random = *engine::Random::getInstance();
 
     // ---- the room ----
-    for (int i = 0; i < Room::kCharacters; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(scene->characterNode(i)->isVisible(), i == 0 || i == c.patient) << "character " << i;
     EXPECT_EQ(scene->characterNode(c.patient)->getPositionY(), 85);
     EXPECT_EQ(scene->characterTimeline(0)->getCurrentAnimation(), "mainAni");

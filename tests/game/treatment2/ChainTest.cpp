@@ -98,7 +98,7 @@ void WholeChain::splinters() {
         EXPECT_TRUE(scene->isCarrying());
         EXPECT_FALSE(splinter->isVisible());
         EXPECT_TRUE(game.node("picker/wood")->isVisible());
-        EXPECT_EQ(scene->chain().hint().node()->getPosition(), Treat2::kBasketHint);
+        EXPECT_EQ(scene->chain().hint().node()->getPosition(), Vec2(529, 29));
 
         game.move(centre(node("basket")));
         EXPECT_FALSE(scene->isCarrying());
@@ -221,7 +221,7 @@ void WholeChain::pattern(S s, const char* panelName, const char* displayName, in
     SCOPED_TRACE(panelName);
     ASSERT_TRUE(untilArmed(s));
     engine::Node* panel = node(panelName);
-    engine::Node* tick = scene->step(s).tick;
+    engine::Node* tick = node(panelName, s == S::BandagePattern ? "tickBtn" : "tickBtn2");
     game.advance(0.3);
     EXPECT_EQ(panel->getPosition(), Vec2(68, 254));
     auto* display = dynamic_cast<engine::Sprite*>(footPart(displayName));
@@ -314,7 +314,7 @@ void WholeChain::end() {
     EXPECT_EQ(countOf(effectsSince(quiet), cry()), 0) << "no cry after the end";
 
     int asked = interstitials(game);
-    game.tap(scene->row().nextPlace);
+    game.tap(220, 560);
     game.advance(0.7);
     EXPECT_EQ(game.sceneClass(), "GamePlaySceneFracture2");
     EXPECT_EQ(interstitials(game), asked + 1);

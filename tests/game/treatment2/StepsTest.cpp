@@ -20,7 +20,7 @@ protected:
         Treatment2Test::SetUp();
         stage(3);
         // As the ribbon's end leaves it: the picker at home, armed.
-        scene->step(S::Ribbon).tool->setVisible(false);
+        tool(S::Ribbon)->setVisible(false);
         scene->chain().disarm(scene->step(S::Ribbon));
         tool(S::Splinters)->setPosition(168, 97);
         scene->chain().arm(scene->step(S::Splinters));
@@ -51,7 +51,7 @@ TEST_F(Splinters, OnlyTheCurrentZoneTakesThePicker) {
 }
 
 TEST_F(Splinters, APickerLetGoWhileCarryingKeepsItsSplinter) {
-    Vec2 home = scene->step(S::Splinters).home;
+    Vec2 home{125, 97};
     game.press(centre(tool(S::Splinters)));
     game.move(centre(zone(1)));
     game.advance(0.2);
@@ -67,7 +67,7 @@ TEST_F(Splinters, APickerLetGoWhileCarryingKeepsItsSplinter) {
     game.advance(0.5);
     game.press(centre(tool(S::Splinters)));
     EXPECT_TRUE(scene->chain().hint().isShown());
-    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Treat2::kBasketHint) << "the hand points at the basket";
+    EXPECT_EQ(scene->chain().hint().node()->getPosition(), Vec2(529, 29)) << "the hand points at the basket";
     game.move(centre(node("basket")));
     game.release(centre(node("basket")));
     EXPECT_FALSE(scene->isCarrying());
@@ -75,6 +75,17 @@ TEST_F(Splinters, APickerLetGoWhileCarryingKeepsItsSplinter) {
     EXPECT_EQ(scene->splintersTaken(), 1);
     game.press(centre(tool(S::Splinters)));
     EXPECT_EQ(scene->chain().hint().node()->getPosition(), zone(2)->getPosition() + Vec2(-10, -80));
+}
+
+TEST_F(Splinters, APickerLetGoDuringAPullShowsNoHintAtHome) {
+    game.press(centre(tool(S::Splinters)));
+    game.move(centre(zone(1)));
+    game.release(centre(zone(1)));  // within the pull's 0.1 s
+    game.advance(0.3);
+    EXPECT_FALSE(scene->chain().hint().isShown());
+    EXPECT_EQ(tool(S::Splinters)->getPosition(), scene->step(S::Splinters).home);
+    EXPECT_TRUE(scene->isCarrying());
+    EXPECT_EQ(node("basket")->getPosition(), Vec2(549, 62));
 }
 
 // ------------------------------------------------------------- pattern panels
@@ -100,7 +111,7 @@ protected:
         node("zoomInNail")->setScale(0.6f);
         panel = node(GetParam().panel);
         panel->setPosition(68, 254);
-        tick = scene->step(GetParam().step).tick;
+        tick = engine::findNode(panel, GetParam().step == S::BandagePattern ? "tickBtn" : "tickBtn2");
         display = dynamic_cast<engine::Sprite*>(engine::findNode(node("foot2"), GetParam().display));
         scene->chain().arm(scene->step(GetParam().step));
     }
@@ -192,7 +203,7 @@ TEST_F(Treatment2Test, TheRednessRemoverGoesBackUnderTheRimAfterItsWayHome) {
     game.release(300, 420);
     double let = game.time() - kFrame;
     advanceTo(game, let, 0.6 - kFrame);
-    EXPECT_EQ(remover->getPosition(), scene->step(S::Redness).home);
+    EXPECT_EQ(remover->getPosition(), Vec2(119, 124));  // in the bowl
     EXPECT_GT(remover->getLocalZOrder(), rim->getLocalZOrder()) << "still over the rim";
     advanceTo(game, let, 0.6 + kFrame);
     EXPECT_LT(remover->getLocalZOrder(), rim->getLocalZOrder());

@@ -56,7 +56,7 @@ TEST_P(Treatment3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToFractureCare
     for (int k = 0; k <= 3; ++k)
         EXPECT_EQ(node("char_" + std::to_string(k))->isVisible(), k == c.charS) << "char_" << k;
 
-    for (int k = 0; k < GamePlaySceneTreatment3::kStepCount; ++k) {
+    for (int k = 0; k < 17; ++k) {
         Step s = Step(k);
         SCOPED_TRACE(step(s).name);
         waitFor(s);
@@ -70,14 +70,14 @@ TEST_P(Treatment3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToFractureCare
         }
 
         int moves = play(s);
-        if (step(s).kind == StepKind::Rub) {
+        if (playOf(s).kind == StepKind::Rub) {
             EXPECT_EQ(moves, rubMoves(s));
         }
         EXPECT_FALSE(armed(s));
 
         if (s == Step::Injection || s == Step::Spoon) {
             game.advance(0.5);
-            expectAt(step(s).tool, s == Step::Injection ? c.injectionSpot : c.spoonSpot, step(s).name);
+            expectAt(tool(s), s == Step::Injection ? c.injectionSpot : c.spoonSpot, step(s).name);
         }
     }
 

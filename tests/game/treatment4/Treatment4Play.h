@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "framework/SettingsKeys.h"
 #include "game/treatment/GamePlaySceneTreatment4.h"
+#include "tests/game/kit/toolstep/ChainPlay.h"
 #include "tests/game/selection/StagedScene.h"
-#include "tests/game/toolstep/ChainPlay.h"
 
 class Treatment4Play : public ::testing::Test {
 protected:
@@ -31,11 +31,9 @@ protected:
     }
 
     /// A node of the layout by name (any depth, the first found).
-    engine::Node* node(const std::string& name) const {
-        return engine::findNode(scene->layoutRoot(), name);
-    }
+    engine::Node* node(const std::string& name) const { return layoutNode(scene, name); }
     engine::Node* under(const std::string& parent, const std::string& name) const {
-        return engine::findNode(node(parent), name);
+        return layoutNode(scene, parent + "/" + name);
     }
     /// A node of the chosen patient's rig.
     engine::Node* rig(const std::string& name) const {
@@ -54,7 +52,7 @@ protected:
         for (int i = 0; i < count; ++i) game.move(finger);
     }
     void lift() { game.release(finger); }
-    void tap(const engine::Node* n) { game.tap(centreOf(n)); }
+    void tap(const engine::Node* n) { tapCentre(game, n); }
 
     /// Runs until `step` is armed (a test failure after `timeout` seconds),
     /// then until the tools coming in with it have arrived (0.5 s moves).
@@ -94,7 +92,7 @@ protected:
 
     // ---- the steps, in chain order ----
     void playSplinters() {
-        for (int k = 0; k < GamePlaySceneTreatment4::kSplinters; ++k) {
+        for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE("splinter " + std::to_string(k + 1));
             ASSERT_TRUE(waitArmed(Step::Splinters));
             press(node("picker"));
@@ -106,7 +104,7 @@ protected:
         }
     }
     void playCotton() {
-        for (int k = 0; k < GamePlaySceneTreatment4::kScratches; ++k)
+        for (int k = 0; k < 3; ++k)
             rub(Step::Cotton, "cotton", node("dummyWood" + std::to_string(k + 1)), 102);
     }
     void playDotTube() { rub(Step::DotTube, "tubeS2", node("dummyDotB"), 102); }
@@ -124,7 +122,7 @@ protected:
     void playFootCleaner() { rub(Step::FootCleaner, "footCleaner", node("dummyFoot"), 102); }
     void playCloth() { rub(Step::Cloth, "cloth", node("dummyFoot"), 102); }
     void playPours() {
-        for (int k = 0; k < GamePlaySceneTreatment4::kPours; ++k) rub(Step::Bottle, "bottle", node("dummyStove"), 102);
+        for (int k = 0; k < 3; ++k) rub(Step::Bottle, "bottle", node("dummyStove"), 102);
     }
     void playStove() {
         ASSERT_TRUE(waitArmed(Step::Stove));
@@ -166,10 +164,7 @@ protected:
         }
     }
 
-    int count(const std::string& file) const {
-        auto played = game.soundsPlayed();
-        return int(std::count(played.begin(), played.end(), file));
-    }
+    int count(const std::string& file) const { return plays(game, file); }
 
     GameHarness game{undrawnHost()};
     GamePlaySceneTreatment4* scene = nullptr;

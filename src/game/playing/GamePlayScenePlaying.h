@@ -1,4 +1,0 @@
-#pragma once
-#include "game/common/PetBarScene.h"
-
-class GamePlayScenePlaying final : public PetBarSceneOf<GamePlayScenePlaying, SceneKind::Playing> {};

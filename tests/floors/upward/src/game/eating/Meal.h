@@ -1,0 +1,3 @@
+#pragma once
+#include "game/kit/Tool.h"
+#include "game/playing/Toy.h"
