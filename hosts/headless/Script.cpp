@@ -307,7 +307,9 @@ std::string quoted(const std::string& text, size_t max) {
     return text.substr(0, cut) + "...";
 }
 
-std::string quotedWord(const std::string& word) { return "'" + quoted(word, kMaxWordQuoteBytes) + "'"; }
+std::string quotedWord(const std::string& word) {
+    return std::string("'").append(quoted(word, kMaxWordQuoteBytes)).append("'");
+}
 
 namespace {
 

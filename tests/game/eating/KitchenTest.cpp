@@ -200,7 +200,8 @@ TEST_P(GrinderPaths, TheGrinderThinsOnlyMilkThatWasPoured) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, GrinderPaths, ::testing::Values(GrinderPath{1, true}, GrinderPath{6, false}));
+INSTANTIATE_TEST_SUITE_P(Paths, GrinderPaths, ::testing::Values(GrinderPath{1, true}, GrinderPath{6, false}),
+                         [](const auto& info) { return "button" + std::to_string(info.param.button); });
 
 // A shake is two moves by an offset; cut between them it would leave the
 // juicer a little higher each time.
