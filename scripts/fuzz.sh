@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, ASan+UBSan) and runs each one.
 #
-#   scripts/fuzz.sh [--build-dir DIR] [--short | --seconds N] [TARGET...]
+#   scripts/fuzz.sh [--build-dir DIR] [--jobs N] [--short | --seconds N] [TARGET...]
 #
+# --jobs N    compile jobs for the build (default: every core)
 # --short     a few thousand inputs a target, at most 10 s each (the ctest run)
-# --seconds N N seconds a target (default 120; `make fuzz`)
+# --seconds N N seconds a target, one target after another (default
+#             FUZZ_SECONDS, else 120: `make fuzz` takes 12 minutes, and the
+#             first build of DIR a few more)
 # TARGET      message promotion layout particle store picture (default: all)
 #
 # Inputs that find something new are kept in DIR/corpus/TARGET; a crash or a
@@ -15,24 +18,27 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-fuzz"
 mode=long
 seconds=${FUZZ_SECONDS:-120}
+jobs=$(nproc)
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build=$2; shift 2 ;;
     --short) mode=short; shift ;;
     --seconds) seconds=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 [ ${#targets[@]} -eq 0 ] && targets=(message promotion layout particle store picture)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "fuzz: configuring $build"
   cmake --preset fuzz -S "$here" -B "$build" >/dev/null
 fi
-jobs=$(nproc)
 build_targets=(make_store_seeds)
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
+echo "fuzz: building ${#targets[@]} targets in $build with $jobs jobs (log: $build/fuzz-build.log)"
 cmake --build "$build" --target "${build_targets[@]}" -j "$jobs" >"$build/fuzz-build.log" 2>&1 ||
   { tail -40 "$build/fuzz-build.log"; echo "fuzz: build failed (log: $build/fuzz-build.log)"; exit 1; }
 
@@ -73,14 +79,10 @@ run_one() {
     echo fault >"$build/fuzz-$t.status"
   fi
 }
-# Short runs go side by side; long ones one after another, each with every core's share.
-for t in "${targets[@]}"; do
-  if [ "$mode" = short ]; then run_one "$t" & else run_one "$t"; fi
-done
-wait
 failed=()
-for t in "${targets[@]}"; do
-  log="$build/fuzz-$t.log"
+# The verdict line of one target that has run.
+report_one() {
+  local t=$1 log="$build/fuzz-$1.log"
   if [ "$(cat "$build/fuzz-$t.status")" = ok ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     echo "fuzz $t: ${runs:-?} inputs, no fault"
@@ -89,7 +91,23 @@ for t in "${targets[@]}"; do
     grep -E 'ERROR|rule broken|runtime error|Test unit written|SUMMARY' "$log" | head -20 || true
     failed+=("$t")
   fi
-done
+}
+# Short runs go side by side; long ones one after another, each with every
+# core's share, each said as it starts and ends.
+if [ "$mode" = short ]; then
+  echo "fuzz: ${#targets[@]} short runs side by side"
+  for t in "${targets[@]}"; do run_one "$t" & done
+  wait
+  for t in "${targets[@]}"; do report_one "$t"; done
+else
+  n=0
+  for t in "${targets[@]}"; do
+    n=$((n + 1))
+    echo "fuzz $t ($n of ${#targets[@]}): running for $seconds s"
+    run_one "$t"
+    report_one "$t"
+  done
+fi
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: ${#failed[@]} failed, ${failed[*]}"
   exit 1

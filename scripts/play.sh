@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the game: the desktop window when one can open, otherwise the headless
 # host, which writes a frame a second to a folder it names.
-#   CLINIC_BIN_DIR      where the programs are (default build/bin)
-#   CLINIC_FRAMES       the headless host's frame folder (default build/frames)
+#   CLINIC_BIN_DIR      where the programs are (default build/bin; `make play`
+#                       names its preset's)
+#   CLINIC_FRAMES       the headless host's frame folder (default: frames beside
+#                       the bin folder, build/frames)
 #   CLINIC_PLAY_SECONDS how long the headless host plays (default 20)
 # Arguments go to the window program (clinic --help lists them).
 set -uo pipefail
@@ -14,7 +16,7 @@ headless() {
     echo "play: nothing to run ($bin has no host)" >&2
     exit 1
   fi
-  frames=${CLINIC_FRAMES:-build/frames}
+  frames=${CLINIC_FRAMES:-$(dirname "$bin")/frames}
   mkdir -p "$frames"
   echo "play: $1; running the headless host instead, frames in $frames"
   exec "$bin/clinic-headless" --seconds "${CLINIC_PLAY_SECONDS:-20}" --frames "$frames" --every 1 >/dev/null

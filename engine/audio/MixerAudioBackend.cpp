@@ -20,6 +20,15 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(int channels) {
         logf(LogPriority::Warn, kTag, "no sound device (%s); playing silently", SDL_GetError());
         return nullptr;
     }
+    // A driver that lists no output device is not asked to open one: the sound
+    // library below it would print its own errors on the console first. A
+    // driver that cannot list its devices (-1) is still asked.
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        logf(LogPriority::Warn, kTag, "no sound device (the %s driver lists none); playing silently",
+             SDL_GetCurrentAudioDriver());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
     // Decoders that are not there only matter for files in their format.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -42,9 +42,10 @@ public:
     static constexpr int kDefaultChannels = 32;
 
     /// Opens the default sound device (44.1 kHz stereo) with `channels`
-    /// mixer channels (at least 1). Null, and one log line with SDL's reason,
+    /// mixer channels (at least 1). Null, and one log line with the reason,
     /// when there is no device or it cannot be opened: the caller plays
-    /// silently (a RecordingAudioBackend).
+    /// silently (a RecordingAudioBackend). A sound driver that lists no output
+    /// device is not asked to open one, so nothing else reaches the console.
     static std::unique_ptr<MixerAudioBackend> open(int channels = kDefaultChannels);
     /// Halts every sound, frees what was loaded and closes the device.
     ~MixerAudioBackend() override;

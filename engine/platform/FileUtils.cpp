@@ -31,10 +31,9 @@ bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
 
 /// mkdir -p; false when the folder cannot be made.
 bool makeDirs(const std::string& dir) {
-    std::string partial;
+    std::string partial(isAbsolute(dir) ? "/" : "");
     std::stringstream parts(dir);
     std::string piece;
-    if (isAbsolute(dir)) partial = "/";
     while (std::getline(parts, piece, '/')) {
         if (piece.empty()) continue;
         partial += piece + "/";

@@ -133,11 +133,15 @@ LayoutNode* buildLayout(const std::string& file) {
 
 }  // namespace
 
-LayoutNode* LayoutNode::create(const std::string& file) { return makeAutoreleased<LayoutNode>(file); }
+LayoutNode* LayoutNode::create(const std::string& file) {
+    LayoutNode* root = makeAutoreleased<LayoutNode>();
+    if (root) root->initWithFile(file);
+    return root;
+}
 
-bool LayoutNode::init(const std::string& file) {
+bool LayoutNode::initWithFile(const std::string& file) {
     file_ = file;
-    return Node::init();
+    return true;
 }
 
 LayoutNode* loadLayout(const std::string& file) { return buildLayout(file); }

@@ -19,7 +19,7 @@ class Timeline;
 class LayoutNode : public Node {
 public:
     static LayoutNode* create(const std::string& file);
-    bool init(const std::string& file);
+    bool initWithFile(const std::string& file);
     const std::string& getFileName() const { return file_; }
     const char* typeName() const override { return "LayoutNode"; }
 

@@ -184,7 +184,7 @@ std::vector<Monkey::Target> Monkey::targets() const {
         if (!node->isVisible()) continue;
         int index = 0;
         for (engine::Node* c : node->getChildren()) {
-            std::string name = c->getName().empty() ? "#" + std::to_string(index) : c->getName();
+            std::string name = c->getName().empty() ? std::string("#").append(std::to_string(index)) : c->getName();
             queue.push_back({c, path.empty() ? name : path + "/" + name});
             ++index;
         }

@@ -329,7 +329,9 @@ std::string quoted(const std::string& text, size_t max) {
     return text.substr(0, cut) + "...";
 }
 
-std::string quotedWord(const std::string& word) { return "'" + quoted(word, kMaxWordQuoteBytes) + "'"; }
+std::string quotedWord(const std::string& word) {
+    return std::string("'").append(quoted(word, kMaxWordQuoteBytes)).append("'");
+}
 
 namespace {
 
@@ -412,7 +414,7 @@ Script parseScript(const std::string& text) {
 }
 
 Script loadScript(const std::string& path) {
-    std::string name = "'" + quoted(path) + "'";
+    std::string name = std::string("'").append(quoted(path)).append("'");
     auto refused = [](const std::string& why) {
         Script script;
         script.errors.push_back({0, why, ""});

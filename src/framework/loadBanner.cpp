@@ -5,9 +5,32 @@
 #include "core/GameLog.h"
 #include "core/SettingsKeys.h"
 #include "engine/action/Actions.h"
+#include "engine/base/Context.h"
 #include "engine/storage/UserStore.h"
 
 float Device_Resosultion_Height = 0;
+
+namespace {
+
+enum class SqueezeDecision { Nothing, Squeeze, Request };
+
+// What the scene squeeze decided last in this run (a context service): every
+// scene runs it, and its request line says something only when that changes.
+struct LastSqueezeDecision {
+    SqueezeDecision value = SqueezeDecision::Nothing;
+};
+
+/// Records `now` as the latest decision; whether it differs from the one before.
+bool decisionChanged(SqueezeDecision now) {
+    engine::Context* context = engine::Context::current();
+    if (!context) return true;
+    SqueezeDecision& last = context->service<LastSqueezeDecision>().value;
+    bool changed = last != now;
+    last = now;
+    return changed;
+}
+
+}  // namespace
 
 loadBanner::~loadBanner() = default;
 
@@ -16,6 +39,9 @@ void loadBanner::setSceneScale(engine::Node* layer) {
     engine::UserStore& store = *engine::UserStore::getInstance();
     bool squeeze = store.getBoolForKey(keys::scaleY, false);
     bool allowed = store.getBoolForKey(keys::bannerAllowed, false);
+    bool changed = decisionChanged(squeeze   ? SqueezeDecision::Squeeze
+                                   : allowed ? SqueezeDecision::Request
+                                             : SqueezeDecision::Nothing);
     if (squeeze) {
         SendMessageWithParams("showAd", nullptr);
         float scale = 1.0f;
@@ -24,7 +50,7 @@ void loadBanner::setSceneScale(engine::Node* layer) {
         layer->setAnchorPoint({0, 0});
         layer->setScaleY(scale);
     } else if (allowed) {
-        gameLog("banner allowed, no banner height yet: asking for a banner");
+        if (changed) gameLog("banner allowed, no banner height yet: asking for a banner");
         engine::ValueMap params{{"bundleid", "loadADMob"}};
         SendMessageWithParams("loadAdMobBanner", &params);
     }

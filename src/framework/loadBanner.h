@@ -15,8 +15,9 @@ public:
     /// height in pixels (the screen height under the exact-fit resolution). A
     /// banner height that is 0 or less, or not below the device height, leaves
     /// the scale at 1.0 (logged). Without "scaleY", with "bannerAllowed" set,
-    /// it only logs a line. Remembers `layer` as this object's banner layer
-    /// either way. Engine thread.
+    /// it only asks for a banner, with one log line when the call before it in
+    /// this run decided otherwise (or there was none). Remembers `layer` as
+    /// this object's banner layer either way. Engine thread.
     void setSceneScale(engine::Node* layer);
     /// With "scaleY" set, setSceneScale(layer); otherwise nothing (the banner
     /// request it would send goes nowhere in this build).

@@ -4,11 +4,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,5 +177,42 @@ TEST(MixerDevice, WithoutASoundDeviceOpenSaysSoAndGivesNothing) {
     EXPECT_EQ(mixer, nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("silently"), std::string::npos) << lines[0];
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing is left open";
+}
+
+// A sound library that finds no device may print its own errors before SDL
+// reports the failure; the back end asks for no device its driver does not
+// list, so the console gets its one line and nothing else. ALSA, given a
+// configuration with no card in it, is such a driver on any machine.
+TEST(MixerDevice, ADriverThatListsNoDeviceLeavesOneLineAndNothingOnTheConsole) {
+    bool haveAlsa = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) haveAlsa |= std::string(SDL_GetAudioDriver(i)) == "alsa";
+    if (!haveAlsa) GTEST_SKIP() << "SDL was built without its ALSA driver";
+    TempDir folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string config = folder.path + "asound.conf", console = folder.path + "stderr";
+    std::ofstream(config) << "# no cards\n";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const engine::LogRecord& r) { lines.push_back(r.line); }, true);
+    std::fflush(stderr);
+    int saved = ::dup(STDERR_FILENO);
+    int file = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    std::unique_ptr<engine::MixerAudioBackend> mixer = engine::MixerAudioBackend::open();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    engine::setLogSink(nullptr);
+
+    EXPECT_EQ(mixer, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no sound device"), std::string::npos) << lines[0];
+    std::ifstream printed(console);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), "");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing is left open";
 }

@@ -101,7 +101,7 @@ TEST(StoreDamage, ADamagedFileWithALiveLogIsMovedAsideAsFound) {
         std::string main, wal;
         {
             engine::UserStore store(live);
-            for (int i = 0; i < 200; ++i) store.setStringForKey("k" + std::to_string(1000 + i), std::string(100, 'v'));
+            for (int i = 0; i < 200; ++i) store.setStringForKey(std::string("k").append(std::to_string(1000 + i)), std::string(100, 'v'));
             store.flush();
             store.setIntegerForKey("zz-adData", 150);  // sorts last: only the last pages go to the log
             main = TempDir::read(live);  // copied while the log is live

@@ -180,7 +180,7 @@ TEST_F(UserStoreTest, WritesFromOtherThreadsWhileTheEngineThreadReads) {
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&, t] {
             for (int i = 0; i < kWrites; ++i) {
-                s.setIntegerForKey("t" + std::to_string(t) + "_" + std::to_string(i), i);
+                s.setIntegerForKey(std::string("t").append(std::to_string(t)) + "_" + std::to_string(i), i);
                 s.setBoolForKey("video1" + std::to_string(t) + "Viewed", i % 2 == 0);
                 s.setIntegerForKey("shared", t * kWrites + i);
             }

@@ -191,3 +191,33 @@ TEST_F(SceneSqueeze, SetsAnAbsoluteScaleOnlyForAHeightThatFits) {
         EXPECT_EQ(layer->getPositionY(), 12);
     }
 }
+
+// Every scene's stage entry runs the squeeze, so its request line is written
+// when what it decides changes, not at each scene.
+TEST_F(SceneSqueeze, TheBannerRequestIsLoggedOncePerChangeOfDecision) {
+    const std::string requestLine = "banner allowed, no banner height yet: asking for a banner";
+    struct Call {
+        bool scaleY, bannerAllowed;
+        bool logged;  // the request line
+    };
+    const Call calls[] = {
+        {false, false, false},  // nothing to do
+        {false, true, true},    // the first request
+        {false, true, false},   // the next scenes ask again, silently
+        {false, true, false},
+        {false, false, false},  // nothing
+        {false, true, true},    // a request again after that
+        {true, true, false},    // squeezing
+        {false, true, true},    // a request after squeezing
+    };
+    int n = 0;
+    for (const Call& c : calls) {
+        SCOPED_TRACE(testing::Message() << "call " << n++);
+        game.store.setBoolForKey(keys::scaleY, c.scaleY);
+        game.store.setBoolForKey(keys::bannerAllowed, c.bannerAllowed);
+        game.store.setIntegerForKey(keys::adData, 150);
+        LogCapture log;
+        ASSERT_NE(exitMenu::create(nullptr, layer), nullptr);
+        EXPECT_EQ(log.hasLine(requestLine), c.logged);
+    }
+}

@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Bring,
                                            BringCase{4, 0, "food1", {747, 116}, 0.5f, 0},
                                            BringCase{4, 5, "plate", {471, 108}, 1.0f, -1},
                                            BringCase{4, 5, "food8", {470, 116}, 1.5f, 7},
-                                           BringCase{4, 7, "food10", {254, 106}, 1.0f, 9}));
+                                           BringCase{4, 7, "food10", {254, 106}, 1.0f, 9}),
+                         [](const auto& info) {
+                             return "area" + std::to_string(info.param.area) + "_button" +
+                                    std::to_string(info.param.button) + "_" + info.param.piece;
+                         });
 
 TEST_P(EachArea, ButtonsAndFoodsWaitForTheIntroWhileTheHandleDoesNot) {
     game.store().setIntegerForKey(keys::charS, 1);

@@ -200,7 +200,8 @@ TEST_P(GrinderPaths, TheGrinderThinsOnlyMilkThatWasPoured) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, GrinderPaths, ::testing::Values(GrinderPath{1, true}, GrinderPath{6, false}));
+INSTANTIATE_TEST_SUITE_P(Paths, GrinderPaths, ::testing::Values(GrinderPath{1, true}, GrinderPath{6, false}),
+                         [](const auto& info) { return "button" + std::to_string(info.param.button); });
 
 // A shake is two moves by an offset; cut between them it would leave the
 // juicer a little higher each time.
@@ -378,7 +379,8 @@ TEST_P(KitchenFoods, GoToTheirPatient) {
 
 INSTANTIATE_TEST_SUITE_P(Foods, KitchenFoods,
                          ::testing::Values(KitchenFood{6, 4, 2}, KitchenFood{9, 3, 1}, KitchenFood{10, 7, 3},
-                                           KitchenFood{11, 7, 2}));
+                                           KitchenFood{11, 7, 2}),
+                         [](const auto& info) { return "food" + std::to_string(info.param.index); });
 
 TEST_F(KitchenTest, AReleasedFoodGoesBackToItsPlateSpot) {
     bring(7);

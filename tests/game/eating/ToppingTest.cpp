@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Foods, Toppings,
                          ::testing::Values(ToppingCase{0, 0, "grass", {114, 162}, 0.86f, {747, 116}, false},
                                            ToppingCase{1, 0, "grass", {114, 162}, 0.86f, {480, 116}, false},
                                            ToppingCase{10, 7, "fruit", {75, 62}, 1.0f, {469, 106}, true},
-                                           ToppingCase{11, 7, "fruit", {75, 62}, 1.0f, {684, 106}, true}));
+                                           ToppingCase{11, 7, "fruit", {75, 62}, 1.0f, {684, 106}, true}),
+                         [](const auto& info) { return "food" + std::to_string(info.param.food); });
 
 TEST_F(EatingTest, TheAreaTwoFoodsHaveNoToppings) {
     ASSERT_TRUE(stage(2));

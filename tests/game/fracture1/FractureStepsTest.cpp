@@ -138,7 +138,11 @@ TEST_P(PickDuringReturnTest, EndsThatReturnAtOnceAndLeavesTheNewDragAlone) {
 }
 
 // Another piece, and the same piece again.
-INSTANTIATE_TEST_SUITE_P(Pieces, PickDuringReturnTest, ::testing::Values(PickDuringReturn{0, 1}, PickDuringReturn{3, 3}));
+INSTANTIATE_TEST_SUITE_P(Pieces, PickDuringReturnTest, ::testing::Values(PickDuringReturn{0, 1}, PickDuringReturn{3, 3}),
+                         [](const auto& info) {
+                             return "piece" + std::to_string(info.param.first) + "_then" +
+                                    std::to_string(info.param.second);
+                         });
 
 TEST_F(FractureTest, PiecesDesignsAndTheStickAnswerWhereverTheirParentsSit) {
     stage(1);

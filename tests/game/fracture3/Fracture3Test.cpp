@@ -239,7 +239,8 @@ TEST_P(Fracture3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
     expectTheEndThenNext(c.loopCry, "GamePlayScenePlaying3", audit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, Fracture3ChainTest, ::testing::ValuesIn(kPatientCases));
+INSTANTIATE_TEST_SUITE_P(Patients, Fracture3ChainTest, ::testing::ValuesIn(kPatientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fracture3Test, ReleasedToolsGoHomeAndKeepTheirStep) {
     stage(1);

@@ -242,7 +242,8 @@ TEST_P(Fracture4ChainTest, EveryStepInOrderThenTheNextButtonLeadsToPlaying) {
     expectTheEndThenNext(c.loopCry, "GamePlayScenePlaying4", audit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, Fracture4ChainTest, ::testing::ValuesIn(kPatientCases));
+INSTANTIATE_TEST_SUITE_P(Patients, Fracture4ChainTest, ::testing::ValuesIn(kPatientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fracture4Test, TheClothIsTakenAndRubbedWhereItIsDrawn) {
     stage(1);

@@ -188,7 +188,7 @@ TEST_F(OnStage, PlayAnimationShowsTheNumberedFramesInOrderOrReversed) {
         picture.width = i + 1;
         picture.height = 1;
         picture.rgba.assign(static_cast<size_t>(picture.width) * 4, 255);
-        ASSERT_TRUE(engine::savePng(picture, frames.file("f" + std::to_string(i) + ".png")));
+        ASSERT_TRUE(engine::savePng(picture, frames.file(std::string("f").append(std::to_string(i)) + ".png")));
     }
     for (bool reverse : {false, true}) {
         SCOPED_TRACE(reverse ? "reversed" : "forward");

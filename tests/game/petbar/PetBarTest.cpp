@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeliveryCase{true, 1, 1, "eat_1", "rabbitEating_1.mp3", 3.337, true},
                       DeliveryCase{true, 2, 3, "eat_0", "drink.mp3", 2.16, true, "working_2"},
                       DeliveryCase{true, 3, 2, "eat_0", "eating.mp3", 2.5, true, "working_1", 0.5},
-                      DeliveryCase{true, 5, 3, "eat_1", "ice.mp3", 2.66, true}));
+                      DeliveryCase{true, 5, 3, "eat_1", "ice.mp3", 2.66, true}),
+    [](const auto& info) { return (info.param.eating ? "food" : "toy") + std::to_string(info.param.item); });
 
 TEST_F(PetBarTest, AToyOverAnotherPetDoesNothingThere) {
     ASSERT_TRUE(stage(false));

@@ -97,7 +97,8 @@ TEST_P(Treatment3ChainTest, EveryStepInOrderThenTheNextButtonLeadsToFractureCare
     expectEverythingShips(game, audit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, Treatment3ChainTest, ::testing::ValuesIn(kPatientCases));
+INSTANTIATE_TEST_SUITE_P(Patients, Treatment3ChainTest, ::testing::ValuesIn(kPatientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Treatment3Test, WeighingRunsOnTheEngineClockAndTakesOneTap) {
     stage(2);
