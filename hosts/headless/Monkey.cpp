@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "engine/base/Context.h"
 #include "engine/input/EventDispatcher.h"
@@ -53,7 +54,7 @@ constexpr size_t kNodeSlack = 200;
 Monkey* gDying = nullptr;
 uint64_t gDyingSeed = 0;
 
-void toStderr(const std::string& s) { engine::writeAll(STDERR_FILENO, s.data(), s.size()); }
+void toStderr(std::string_view s) { engine::writeAll(STDERR_FILENO, s.data(), s.size()); }
 
 // Runs on the way out of a crash, once: only writes of text already made.
 void printDying() {
@@ -63,7 +64,11 @@ void printDying() {
     char line[96];
     std::snprintf(line, sizeof line, "\nmonkey: crashed (seed %" PRIu64 "); its last events:\n", gDyingSeed);
     toStderr(line);
-    for (const std::string& e : gDying->history()) toStderr("  " + e + "\n");
+    for (const std::string& e : gDying->history()) {  // no allocation in a signal handler
+        toStderr("  ");
+        toStderr(e);
+        toStderr("\n");
+    }
 }
 
 void onSignal(int sig) {
