@@ -13,13 +13,16 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/action/Ease.h"
 #include "engine/base/Geometry.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/scene/Node.h"
+#include "engine/timeline/Timeline.h"
 
 namespace steps {
 
@@ -123,6 +126,17 @@ inline void zNow(Node* node, int localZ) {
 }
 inline void positionNow(Node* node, Vec2 at) {
     if (node != nullptr) node->setPosition(at);
+}
+/// The engine's own calls, null-safe: a particle system restarted or stopped
+/// (see ParticleSystem.h), a timeline playing `animation` (see Timeline.h).
+inline void resetSystem(engine::ParticleSystem* particles) {
+    if (particles != nullptr) particles->resetSystem();
+}
+inline void stopSystem(engine::ParticleSystem* particles) {
+    if (particles != nullptr) particles->stopSystem();
+}
+inline void play(engine::Timeline* timeline, const std::string& animation, bool loop) {
+    if (timeline != nullptr) timeline->play(animation, loop);
 }
 
 /// Null-safe steps that start a move or a scale on another node, alongside

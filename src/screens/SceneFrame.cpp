@@ -200,6 +200,10 @@ bool SceneFrame::parentBoxHolds(const engine::Node* node, engine::Vec2 world) {
     return node && node->getBoundingBox().containsPoint(inParentOf(node, world));
 }
 
+bool SceneFrame::boxesMeet(const engine::Node* a, const engine::Node* b) {
+    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
 bool SceneFrame::buttonTakes(const engine::Sprite* button, engine::Vec2 layerPoint) const {
     return button && button->getParent() == this && boxHolds(button, layerPoint);
 }

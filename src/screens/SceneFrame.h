@@ -166,6 +166,9 @@ public:
     /// Whether `node`'s bounding box holds the world point `world` taken into
     /// the space of `node`'s parent, shown or not. False for a null node.
     static bool parentBoxHolds(const engine::Node* node, engine::Vec2 world);
+    /// Whether the bounding boxes of `a` and `b`, each in its parent's space,
+    /// meet (edges touching count), shown or not. False for a null node.
+    static bool boxesMeet(const engine::Node* a, const engine::Node* b);
 
 protected:
     SceneFrame() = default;

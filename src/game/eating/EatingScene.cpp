@@ -152,10 +152,6 @@ engine::Node* EatingScene::part(const std::string& name) const {
     return layoutRoot() ? engine::findNode(layoutRoot(), name) : nullptr;
 }
 
-bool EatingScene::boxesMeet(const engine::Node* a, const engine::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
 void EatingScene::clearFlags() {
     armed_.fill(false);
     held_.fill(false);

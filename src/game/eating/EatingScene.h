@@ -184,7 +184,6 @@ protected:
     static engine::Vec2 pointIn(const engine::Node* node, const TouchPoint& point) {
         return inParentOf(node, point.world);
     }
-    static bool boxesMeet(const engine::Node* a, const engine::Node* b);
     void arm(int slot, bool on = true) { armed_[size_t(slot)] = on; }
     void hold(int slot, bool on = true) { held_[size_t(slot)] = on; }
     void clearFlags();

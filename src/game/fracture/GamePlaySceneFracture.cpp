@@ -12,7 +12,9 @@
 #include "framework/Steps.h"
 
 using steps::call;
+using steps::play;
 using steps::seq;
+using steps::visibleNow;
 using steps::wait;
 
 const std::array<engine::Vec2, 5> bonePosA = {{
@@ -60,14 +62,6 @@ engine::Node* child(engine::Node* parent, const std::string& name) {
     return parent ? engine::findNode(parent, name) : nullptr;
 }
 
-void play(engine::Timeline* t, const std::string& animation, bool loop) {
-    if (t) t->play(animation, loop);
-}
-
-void show(engine::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
-
 engine::Vec2 worldOf(const engine::Node* node) {
     const engine::Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
@@ -93,9 +87,9 @@ bool GamePlaySceneFracture::buildOwn() {
     board_ = findRoomDevice(root, "bandage", "boneZ.csb");
     stomach_ = findRoomDevice(root, "stomach", "stomach.csb");
     stick_ = child(stomach_.node, "stick");
-    show(mask_.node, false);
-    show(board_.node, false);
-    show(stomach_.node, false);
+    visibleNow(mask_.node, false);
+    visibleNow(board_.node, false);
+    visibleNow(stomach_.node, false);
 
     for (int i = 0; i < kPieces; ++i) pieces_[size_t(i)] = child(board_.node, "part_" + std::to_string(i));
     for (int i = 0; i < kDesigns; ++i)
@@ -113,10 +107,10 @@ void GamePlaySceneFracture::buildCharacters() {
     if (engine::Node* n = characterNode(patient())) n->setPositionY(kPatientY);
 
     engine::Node* body = characters_[size_t(patient())].rig;
-    show(findBelow(body, "center/body/faceB/dirtB/dirt"), false);
+    visibleNow(findBelow(body, "center/body/faceB/dirtB/dirt"), false);
     engine::Node* bandage = findBelow(body, "center/body/bandageB");
     patientBandage_ = bandage ? engine::findNodeAs<engine::Sprite>(bandage, "bandage") : nullptr;
-    show(patientBandage_, false);
+    visibleNow(patientBandage_, false);
     red_ = findBelow(body, "center/redB/red");
 }
 
@@ -198,10 +192,10 @@ void GamePlaySceneFracture::touchEndedOwn(const TouchPoint&) {
 void GamePlaySceneFracture::startXRay() {
     playEffect(kPick, false);
     panel_.tap(kXRay);
-    show(xRay_.node, true);
+    visibleNow(xRay_.node, true);
     if (handle_) shakeNode(handle_, kHandleBob.x, kHandleBob.y, kHandleBobTime);
     xRayArmed_ = true;
-    show(panel_.button(kXRay), false);
+    visibleNow(panel_.button(kXRay), false);
 }
 
 void GamePlaySceneFracture::pressXRay(const TouchPoint& point) {
@@ -250,7 +244,7 @@ void GamePlaySceneFracture::dragXRay(const TouchPoint& point) {
         engine::FadeOut::create(kHandleFade),
         call([this] {
             play(xRay_.timeline, "out", false);
-            show(panel_.button(kXRay), true);
+            visibleNow(panel_.button(kXRay), true);
         }),
         wait(kPlateOut),
         call([this] {
@@ -300,7 +294,7 @@ void GamePlaySceneFracture::dragMask(const TouchPoint& point) {
     playEffect(kJump, false);
     playA("inComing_0");
     hint_.play("base", false);
-    show(mask_.node, true);
+    visibleNow(mask_.node, true);
     play(mask_.timeline, "ready", true);
     maskReady_ = true;
 }
@@ -322,7 +316,7 @@ void GamePlaySceneFracture::tapMask() {
         wait(kGas),
         call([this] {
             play(mask_.timeline, "out", false);
-            show(panel_.button(kMask), true);
+            visibleNow(panel_.button(kMask), true);
             playB("breathing", true);
             stepDone(kMask);  // its stop of all effects ends the gas
         }),
@@ -336,8 +330,8 @@ void GamePlaySceneFracture::tapMask() {
 void GamePlaySceneFracture::openBonePuzzle() {
     playEffect(kPick, false);
     panel_.tap(kBones);
-    show(panel_.button(kBones), false);
-    show(board_.node, true);
+    visibleNow(panel_.button(kBones), false);
+    visibleNow(board_.node, true);
     playEffect(kJump, false);
     play(board_.timeline, "inComing", false);
     runAction(seq({
@@ -423,7 +417,7 @@ void GamePlaySceneFracture::chooseBandage(int i) {
     play(board_.timeline, "out", false);
     runAction(seq({
         wait(kDesignOut),
-        call([this] { show(panel_.button(kBones), true); }),
+        call([this] { visibleNow(panel_.button(kBones), true); }),
         call([this, i, image] {
             updateTexture(i, image, designs_[size_t(i)], patientBandage_, i);
             stepDone(kBones);  // its stop of all effects cuts the flight's sound
@@ -452,10 +446,10 @@ void GamePlaySceneFracture::applyItem(const ItemFlight& flight) {
 
 void GamePlaySceneFracture::openStitching() {
     panel_.tap(kStitches);
-    show(panel_.button(kStitches), false);
+    visibleNow(panel_.button(kStitches), false);
     playEffect(kPick, false);
     playEffect(kJump, false);
-    show(stomach_.node, true);
+    visibleNow(stomach_.node, true);
     play(stomach_.timeline, "inComing", false);
     playA("tool_6");
     runAction(seq({
@@ -489,7 +483,7 @@ void GamePlaySceneFracture::stitchTap(int i) {
         wait(kStitchDone),
         call([this] {
             play(stomach_.timeline, "out", false);
-            show(panel_.button(kStitches), true);
+            visibleNow(panel_.button(kStitches), true);
             playA("tool_6Out");
             book_.pop(kStitches);
         }),

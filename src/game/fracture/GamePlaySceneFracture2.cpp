@@ -101,14 +101,6 @@ constexpr Vec2 kHintSplinter{-10, -80};
 constexpr Vec2 kHintSpoon{-10, -100};
 constexpr Vec2 kHintMouth{-10, -50};
 
-
-void stop(engine::ParticleSystem* p) {
-    if (p) p->stopSystem();
-}
-void restart(engine::ParticleSystem* p) {
-    if (p) p->resetSystem();
-}
-
 /// A rub (the shared rubStep) with `particle` working and `overlays`
 /// following the progress.
 ToolStep rubStep(const char* name, engine::Node* tool, engine::Node* target, Vec2 home, StepPulse pulse, Vec2 hint,
@@ -331,7 +323,7 @@ void GamePlaySceneFracture2::settleNodes() {
                 node->setVisible(true);
                 break;
             case Reset::Stop:
-                stop(dynamic_cast<engine::ParticleSystem*>(node));
+                steps::stopSystem(dynamic_cast<engine::ParticleSystem*>(node));
                 break;
             case Reset::ScaleZero:
                 node->setScale(0);
@@ -356,7 +348,7 @@ void GamePlaySceneFracture2::settleNodes() {
     workingTimeline_->gotoFrameAndPause(kWorkingRestFrame);
     visibleNow(n.working, false);
     engine::Node* panel = child(root, "btns");
-    for (int i = 0; i < 4; ++i) stop(childAs<engine::ParticleSystem>(child(panel, numbered("btn_", i)), "part"));
+    for (int i = 0; i < 4; ++i) steps::stopSystem(childAs<engine::ParticleSystem>(child(panel, numbered("btn_", i)), "part"));
 
     for (int k = 0; k < kSplinters; ++k) {
         if (engine::Node* zone = n.splinterZones[size_t(k)]) {
@@ -460,7 +452,7 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     tongue.pose = ContactPose{0, kTongueCleanerRest};
     tongue.pickRotation = 0;
     tongue.beforeParticles = atDustEar(n.tongueParticle);
-    tongue.onPick = [this] { restart(n_->tongueParticle); };
+    tongue.onPick = [this] { steps::resetSystem(n_->tongueParticle); };
     tongue.onDone = [this] {
         chain_.burstExplosion();
         finishRub(TongueCleaner, kTongueCleanerHome,
@@ -474,7 +466,7 @@ void GamePlaySceneFracture2::declareMouthSteps() {
     ToolStep crack = rubStep("crack remover", n.crackRemover, n.crackZone, kCrackRemoverHome, kCrackPulse, kHintHigh,
                              "sounds/welder.mp3", n.crackParticle, {{n.crack, false}});
     crack.beforeParticles = atDustEar(n.crackParticle);
-    crack.onPick = [this] { restart(n_->crackParticle); };
+    crack.onPick = [this] { steps::resetSystem(n_->crackParticle); };
     crack.onDone = [this] {
         chain_.burstExplosion();
         finishRub(CrackRemover, kCrackRemoverHome,
@@ -621,7 +613,7 @@ void GamePlaySceneFracture2::declareLastSteps() {
                          Braces, BracesTool, Stickers, Syrup, Spoon, Injection});
     endedOrder_ = order({Torch, Picker, Magnifier, TongueCleaner, CrackRemover, Cream, RedRemover, Cream2, HoleRemover,
                          Braces, BracesTool, Stickers, Syrup, Spoon, Injection});
-    chain_.setFollowHook([this] { stop(frameParticle("click")); });
+    chain_.setFollowHook([this] { steps::stopSystem(frameParticle("click")); });
 }
 
 // -------------------------------------------------------------- sequences

@@ -23,10 +23,6 @@ bool holds(const engine::Node* node, engine::Vec2 point) {
     return node && node->getBoundingBox().containsPoint(point);
 }
 
-bool overlaps(const engine::Node* a, const engine::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
 /// `node`'s box carried into world space (the rectangle round its corners).
 engine::Rect worldBox(const engine::Node* node) {
     engine::Rect box = node->getBoundingBox();
@@ -45,7 +41,7 @@ engine::Rect worldBox(const engine::Node* node) {
 /// The overlap of two boxes in one space: world space for a tool that
 /// follows the finger in its own parent's space.
 bool overlapsIn(PointSpace space, const engine::Node* tool, const engine::Node* target) {
-    if (space == PointSpace::Layer) return overlaps(tool, target);
+    if (space == PointSpace::Layer) return SceneFrame::boxesMeet(tool, target);
     return tool && target && worldBox(tool).intersectsRect(worldBox(target));
 }
 
@@ -471,7 +467,7 @@ void ToolChain::dropped(ToolStep& step) {
 void ToolChain::movedCounted(ToolStep& step) {
     if (step.phase == PickupPhase::Empty) {
         engine::Node* zone = size_t(step.count) < step.pickups.size() ? step.pickups[size_t(step.count)] : nullptr;
-        if (!overlaps(step.tool, zone)) return;
+        if (!SceneFrame::boxesMeet(step.tool, zone)) return;
         // Guarded at once: the shrunk zone still meets the tool until the
         // scene's sequence has it carry.
         step.phase = PickupPhase::Taking;
@@ -480,7 +476,7 @@ void ToolChain::movedCounted(ToolStep& step) {
         if (step.onTake) step.onTake(step.count);
         return;
     }
-    if (step.phase == PickupPhase::Carrying && overlaps(step.tool, step.target)) dropped(step);
+    if (step.phase == PickupPhase::Carrying && SceneFrame::boxesMeet(step.tool, step.target)) dropped(step);
 }
 
 void ToolChain::contact(ToolStep& step) {

@@ -237,19 +237,11 @@ void Playroom::placeAt(engine::Node* node, engine::Vec2 at) { steps::positionNow
 
 void Playroom::halt(engine::Node* node) { steps::stopAll(node); }
 
-void Playroom::restart(engine::ParticleSystem* p) {
-    if (p) p->resetSystem();
-}
+void Playroom::restart(engine::ParticleSystem* p) { steps::resetSystem(p); }
 
-void Playroom::stopParticle(engine::ParticleSystem* p) {
-    if (p) p->stopSystem();
-}
+void Playroom::stopParticle(engine::ParticleSystem* p) { steps::stopSystem(p); }
 
 bool Playroom::isActive(const engine::ParticleSystem* p) { return p && p->isActive(); }
-
-bool Playroom::boxesMeet(const engine::Node* a, const engine::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
 
 void Playroom::hintAt(const engine::Node* node, engine::Vec2 offset) {
     if (node) hint_.showAt(node->getPosition() + offset);

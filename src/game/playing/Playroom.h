@@ -280,8 +280,6 @@ protected:
     static void restart(engine::ParticleSystem* p);
     static void stopParticle(engine::ParticleSystem* p);
     static bool isActive(const engine::ParticleSystem* p);
-    /// Whether the boxes of `a` and `b` (each in its parent's space) meet.
-    static bool boxesMeet(const engine::Node* a, const engine::Node* b);
     /// The point in the space of `node`'s parent, from the touch's world point.
     static engine::Vec2 pointFor(const engine::Node* node, const TouchPoint& point) {
         return inParentOf(node, point.world);

@@ -153,7 +153,7 @@ void GamePlaySceneTreatment::touchMovedOwn(const TouchPoint& point) {
     panel_.follow(point.world);
     if (k == kTissue) {
         engine::Sprite* image = panel_.dragImage();
-        if (image && touchZone_ && image->getBoundingBox().intersectsRect(touchZone_->getBoundingBox())) rubTissue();
+        if (boxesMeet(image, touchZone_)) rubTissue();
     } else if (hits(touchZone_, point)) {
         if (k == kStethoscope) dropStethoscope();
         if (k == kCuff) dropCuff();

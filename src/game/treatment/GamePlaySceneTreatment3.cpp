@@ -7,10 +7,20 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/Steps.h"
 
 namespace {
 
 using engine::Vec2;
+using steps::call;
+using steps::moveNodeTo;
+using steps::moveTo;
+using steps::opacityNow;
+using steps::run;
+using steps::scaleTo;
+using steps::startMove;
+using steps::visibleNow;
+using steps::wait;
 
 constexpr Treatment3Patient kPatients[] = {
     {"hippo", {362, 397}, {592, 364}, {266, 219}, {612, 338}, {299, 430}, 0.64f, {477, 414}, {206, 214}},
@@ -72,24 +82,6 @@ constexpr int kEyeOpenFrame = 200;    // the patient's pose while something work
 constexpr int kCandyLimit = 2;        // the picker repeats while fewer than 3 drops came before: 4 in all
 
 const StepPulse kSmallPulse{0.3f, 1.1f, 1.0f};
-
-
-engine::FiniteTimeAction* wait(float seconds) { return engine::DelayTime::create(seconds); }
-engine::FiniteTimeAction* moveTo(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }
-engine::FiniteTimeAction* call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
-
-/// `node` slides to `to` in 0.5 s, alongside whatever else it runs.
-void comeTo(engine::Node* node, Vec2 to) {
-    if (node) node->runAction(engine::MoveTo::create(kComeIn, to));
-}
-
-void run(engine::Node* node, const std::vector<engine::FiniteTimeAction*>& steps) {
-    if (node) node->runAction(engine::Sequence::create(steps));
-}
-
-void show(engine::Node* node, bool on) {
-    if (node) node->setVisible(on);
-}
 
 }  // namespace
 
@@ -224,40 +216,39 @@ void GamePlaySceneTreatment3::findNodes() {
 
 void GamePlaySceneTreatment3::settleNodes() {
     Nodes& n = *n_;
-    for (engine::Node* r : n.readings) show(r, false);
-    show(n.table, false);
-    show(n.lensNo, false);
+    for (engine::Node* r : n.readings) visibleNow(r, false);
+    visibleNow(n.table, false);
+    visibleNow(n.lensNo, false);
     for (engine::ParticleSystem* p : {n.dropParticle, n.machineParticle, n.tubeParticle, n.redParticle,
                                       n.clothParticle, n.scannerParticle, n.germParticle, n.dropParticleS,
                                       n.syrupParticle})
-        if (p) p->stopSystem();
-    show(n.machineParticle, false);
-    if (n.tears) n.tears->resetSystem();
-    show(n.eyeBlink, true);
-    show(n.eyeRedness, true);
-    for (engine::Node* d : n.eyeDots) show(d, true);
-    show(n.eyeShadow, true);
-    show(n.rigGlasses, false);
-    for (engine::Node* p : n.zoomParts) show(p, false);
-    for (engine::Node* p : n.partsInGrid) show(p, true);
-    for (engine::Node* icon : n.icons) show(icon, true);
-    show(n.tickBtn, false);
+        steps::stopSystem(p);
+    visibleNow(n.machineParticle, false);
+    steps::resetSystem(n.tears);
+    visibleNow(n.eyeBlink, true);
+    visibleNow(n.eyeRedness, true);
+    for (engine::Node* d : n.eyeDots) visibleNow(d, true);
+    visibleNow(n.eyeShadow, true);
+    visibleNow(n.rigGlasses, false);
+    for (engine::Node* p : n.zoomParts) visibleNow(p, false);
+    for (engine::Node* p : n.partsInGrid) visibleNow(p, true);
+    for (engine::Node* icon : n.icons) visibleNow(icon, true);
+    visibleNow(n.tickBtn, false);
     for (auto* group : {&n.germs, &n.candies})
-        for (engine::Node* g : *group)
-            if (g) g->setOpacity(0);
-    if (n.redS) n.redS->setOpacity(0);
-    show(n.dummyCandy, false);
-    show(n.picker, false);
-    show(n.stomachTube, true);
+        for (engine::Node* g : *group) opacityNow(g, 0);
+    opacityNow(n.redS, 0);
+    visibleNow(n.dummyCandy, false);
+    visibleNow(n.picker, false);
+    visibleNow(n.stomachTube, true);
 
     const Treatment3Patient& p = patient();
-    if (n.dummyEye) n.dummyEye->setPosition(p.eye);
-    if (n.dummyTummy) n.dummyTummy->setPosition(p.tummy);
-    if (n.dummyMouth) n.dummyMouth->setPosition(p.mouth);
-    if (n.dummyScanner) n.dummyScanner->setPosition(p.scanArea);
+    steps::positionNow(n.dummyEye, p.eye);
+    steps::positionNow(n.dummyTummy, p.tummy);
+    steps::positionNow(n.dummyMouth, p.mouth);
+    steps::positionNow(n.dummyScanner, p.scanArea);
 
     stethoTimeline_ = engine::createTimeline(kStethoscopeFile);
-    if (n.stetho) n.stetho->runAction(stethoTimeline_.get());
+    steps::start(n.stetho, stethoTimeline_.get());
 }
 
 void GamePlaySceneTreatment3::declareSteps() {
@@ -337,9 +328,9 @@ void GamePlaySceneTreatment3::declareSteps() {
                                  Nodes& n = *n_;
                                  finishAtHome(step(RednessRemover), true, true,
                                               {wait(1.0f), moveTo(0.8f, kRedRemoverAway), wait(0.1f),
-                                               call([&n] { comeTo(n.tube, kTubeAway); }),
-                                               call([&n] { comeTo(n.cloth, kClothHome); }),
-                                               call([&n] { comeTo(n.injection, kInjectionHome); }), wait(0.5f),
+                                               moveNodeTo(n.tube, kComeIn, kTubeAway),
+                                               moveNodeTo(n.cloth, kComeIn, kClothHome),
+                                               moveNodeTo(n.injection, kComeIn, kInjectionHome), wait(0.5f),
                                                call([this] { arm(Injection); })});
                              }});
 
@@ -368,11 +359,8 @@ void GamePlaySceneTreatment3::declareSteps() {
                         Nodes& n = *n_;
                         finishAtHome(step(Cloth), false, true,
                                      {wait(1.0f), moveTo(0.5f, kClothAway),
-                                      call([&n] { comeTo(n.injection, kInjectionAway); }), wait(0.5f), call([&n] {
-                                          if (n.zoomInGlasses)
-                                              n.zoomInGlasses->runAction(engine::ScaleTo::create(kComeIn, kZoomScale));
-                                      }),
-                                      wait(0.5f), call([&n] { comeTo(n.gridParts, kGridIn); }),
+                                      moveNodeTo(n.injection, kComeIn, kInjectionAway), wait(0.5f),
+                                      steps::scaleNodeTo(n.zoomInGlasses, kComeIn, kZoomScale), wait(0.5f), moveNodeTo(n.gridParts, kComeIn, kGridIn),
                                       call([this] { arm(GlassesParts); })});
                     }});
 
@@ -451,9 +439,9 @@ void GamePlaySceneTreatment3::declareSteps() {
                               Nodes& n = *n_;
                               finishAtHome(step(StomachTube), false, true,
                                            {wait(1.0f), moveTo(0.2f, kStomachTubeAway),
-                                            call([&n] { comeTo(n.zoomInStomach, kStomachAway); }), wait(1.0f),
-                                            call([&n] { comeTo(n.stetho, kStethoIn); }),
-                                            call([&n] { comeTo(n.stethoTool, kStethoToolHome); }),
+                                            moveNodeTo(n.zoomInStomach, kComeIn, kStomachAway), wait(1.0f),
+                                            moveNodeTo(n.stetho, kComeIn, kStethoIn),
+                                            moveNodeTo(n.stethoTool, kComeIn, kStethoToolHome),
                                             call([this] { arm(Stethoscope); })});
                           }});
 
@@ -474,9 +462,9 @@ void GamePlaySceneTreatment3::declareSteps() {
                               stethoTimeline_->gotoFrameAndPause(0);
                               finishAtHome(step(Stethoscope), false, false,
                                            {wait(1.3f), moveTo(0.5f, kStethoToolAway),
-                                            call([&n] { comeTo(n.stetho, kStethoAway); }),
-                                            call([&n] { comeTo(n.syrup, kSyrupHome); }),
-                                            call([&n] { comeTo(n.spoon, kSpoonHome); }), wait(0.5f),
+                                            moveNodeTo(n.stetho, kComeIn, kStethoAway),
+                                            moveNodeTo(n.syrup, kComeIn, kSyrupHome),
+                                            moveNodeTo(n.spoon, kComeIn, kSpoonHome), wait(0.5f),
                                             call([this] { arm(Syrup); })});
                           }});
 
@@ -518,9 +506,8 @@ void GamePlaySceneTreatment3::declareSteps() {
 // ----------------------------------------------------------------------- intro
 
 void GamePlaySceneTreatment3::introSequence() {
-    engine::Node* machine = n_->weightMachine;
-    runAction(engine::Sequence::create({wait(kIntroLead), call([machine] { comeTo(machine, kWeightMachineIn); }),
-                                        wait(0.5f), call([this] { arm(Weighing); })}));
+    run(this, {wait(kIntroLead), moveNodeTo(n_->weightMachine, kComeIn, kWeightMachineIn), wait(0.5f),
+               call([this] { arm(Weighing); })});
     rewards_.startCryLoop();
 }
 
@@ -549,26 +536,26 @@ void GamePlaySceneTreatment3::weigh() {
     run(n.weightMachine, {wait(kWeighingTime), call([this, &n, reading] {
                               if (n.btnM) n.btnM->setScale(kWeighedScale);
                               stopAllEffect();
-                              show(reading, true);
+                              visibleNow(reading, true);
                           }),
                           wait(1.5f), moveTo(0.4f, kWeightMachineDown), wait(0.5f),
                           call([this] { chain_.completionCue(); }), wait(1.0f), moveTo(0.8f, kWeightMachineAway),
                           wait(0.5f), call([&n] {
-                              show(n.table, true);
-                              comeTo(n.eyeDrops, kEyeDropsHome);
+                              visibleNow(n.table, true);
+                              startMove(n.eyeDrops, kEyeDropsHome, kComeIn);
                           }),
-                          call([&n] { comeTo(n.eyeMachine, kEyeMachineHome); }), wait(0.5f),
+                          moveNodeTo(n.eyeMachine, kComeIn, kEyeMachineHome), wait(0.5f),
                           call([this] { arm(EyeDrops); })});
 }
 
 void GamePlaySceneTreatment3::eyeMachineOnEye() {
     Nodes& n = *n_;
     patientTimeline()->gotoFrameAndPause(kEyeOpenFrame);
-    if (n.eyeBlink) n.eyeBlink->setOpacity(0);
+    opacityNow(n.eyeBlink, 0);
     const Treatment3Patient& p = patient();
-    run(n.eyeMachine, {moveTo(0.4f, p.eyeMachineSpot), engine::ScaleTo::create(0.3f, p.eyeMachineScale), wait(0.7f),
+    run(n.eyeMachine, {moveTo(0.4f, p.eyeMachineSpot), scaleTo(0.3f, p.eyeMachineScale), wait(0.7f),
                        call([this, &n] {
-                           if (n.eyeBlink) n.eyeBlink->setOpacity(255);
+                           opacityNow(n.eyeBlink, 255);
                            chain_.completionCue();
                        }),
                        wait(0.5f), call([this, &n] {
@@ -580,29 +567,24 @@ void GamePlaySceneTreatment3::eyeMachineOnEye() {
 void GamePlaySceneTreatment3::examineEye() {
     Nodes& n = *n_;
     disableSceneTouch();
-    if (n.eyeMachine) n.eyeMachine->stopAllActions();
+    steps::stopAll(n.eyeMachine);
     chain_.hint().hide();
     playEffect("x-ray.mp3", true);
-    if (n.machineParticle) {
-        n.machineParticle->resetSystem();
-        n.machineParticle->setVisible(true);
-    }
-    if (n.machineBtn)
-        n.machineBtn->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            {engine::ScaleTo::create(0.5f, 1.12f, 1.2f), wait(0.5f), engine::ScaleTo::create(0.5f, 1.12f, 0.84f)})));
+    steps::resetSystem(n.machineParticle);
+    visibleNow(n.machineParticle, true);
+    steps::start(n.machineBtn, steps::forever(steps::seq(
+                                   {scaleTo(0.5f, 1.12f, 1.2f), wait(0.5f), scaleTo(0.5f, 1.12f, 0.84f)})));
     run(n.eyeMachine, {wait(kExaminationTime), call([this, &n] {
-                           if (n.machineBtn) n.machineBtn->stopAllActions();
-                           show(n.lensNo, true);
+                           steps::stopAll(n.machineBtn);
+                           visibleNow(n.lensNo, true);
                            stopAllEffect();
-                           if (n.machineParticle) {
-                               n.machineParticle->stopSystem();
-                               n.machineParticle->setVisible(false);
-                           }
+                           steps::stopSystem(n.machineParticle);
+                           visibleNow(n.machineParticle, false);
                        }),
-                       engine::ScaleTo::create(0.2f, kEyeMachineRestScale), moveTo(0.4f, kEyeMachineHome), wait(0.5f),
+                       scaleTo(0.2f, kEyeMachineRestScale), moveTo(0.4f, kEyeMachineHome), wait(0.5f),
                        call([this] { chain_.completionCue(); }), wait(1.0f), moveTo(0.8f, kEyeMachineAway),
-                       wait(0.5f), call([&n] { comeTo(n.eyeDrops, kEyeDropsAway); }),
-                       call([&n] { comeTo(n.tube, kTubeHome); }), call([&n] { comeTo(n.redRemover, kRedRemoverHome); }),
+                       wait(0.5f), moveNodeTo(n.eyeDrops, kComeIn, kEyeDropsAway),
+                       moveNodeTo(n.tube, kComeIn, kTubeHome), moveNodeTo(n.redRemover, kComeIn, kRedRemoverHome),
                        wait(0.5f), call([this] {
                            arm(Tube);
                            enableSceneTouch();
@@ -612,16 +594,16 @@ void GamePlaySceneTreatment3::examineEye() {
 void GamePlaySceneTreatment3::injectEye() {
     Nodes& n = *n_;
     patientTimeline()->gotoFrameAndPause(kEyeOpenFrame);
-    if (n.eyeBlink) n.eyeBlink->setOpacity(0);
+    opacityNow(n.eyeBlink, 0);
     engine::Sprite* injection = n.injection;
     run(injection, {moveTo(0.4f, patient().injectionSpot), wait(0.7f),
                     call([injection] { injection->setTexture("scenes/treatment2/inj/1.png"); }), wait(0.8f),
                     call([injection, &n] {
                         injection->setTexture("scenes/treatment2/inj/2.png");
-                        if (n.tears) n.tears->stopSystem();
+                        steps::stopSystem(n.tears);
                     }),
                     wait(0.8f), moveTo(0.4f, kInjectionHome), call([this, &n] {
-                        if (n.eyeBlink) n.eyeBlink->setOpacity(255);
+                        opacityNow(n.eyeBlink, 255);
                         chain_.completionCue();
                         patientTimeline()->resume();
                         happyAni();
@@ -631,21 +613,19 @@ void GamePlaySceneTreatment3::injectEye() {
 
 void GamePlaySceneTreatment3::glassesPartsDone() {
     Nodes& n = *n_;
-    show(n.zoomGlasses, true);
-    for (engine::Node* p : n.zoomParts) show(p, false);
-    runAction(engine::Sequence::create({call([&n] { comeTo(n.gridParts, kGridPartsAway); }),
-                                        call([this] { cueAndHappy(); }), wait(0.5f),
-                                        call([&n] { comeTo(n.gridGlasses, kGridIn); }), wait(0.5f),
-                                        call([this] { arm(GlassesChoice); })}));
+    visibleNow(n.zoomGlasses, true);
+    for (engine::Node* p : n.zoomParts) visibleNow(p, false);
+    run(this, {moveNodeTo(n.gridParts, kComeIn, kGridPartsAway), call([this] { cueAndHappy(); }), wait(0.5f),
+               moveNodeTo(n.gridGlasses, kComeIn, kGridIn), wait(0.5f), call([this] { arm(GlassesChoice); })});
 }
 
 void GamePlaySceneTreatment3::glassesChosen() {
     Nodes& n = *n_;
-    if (n.gridGlasses) n.gridGlasses->runAction(engine::MoveTo::create(0.2f, kGridGlassesAway));
-    run(n.zoomInGlasses, {call([this] { cueAndHappy(); }), wait(0.5f), engine::ScaleTo::create(0.5f, 0),
-                          call([&n] { show(n.rigGlasses, true); }), wait(0.8f),
-                          call([&n] { comeTo(n.zoomInStomach, kStomachIn); }),
-                          call([&n] { comeTo(n.scanner, kScannerHome); }), call([this] { arm(Scanner); })});
+    startMove(n.gridGlasses, kGridGlassesAway, 0.2f);
+    run(n.zoomInGlasses, {call([this] { cueAndHappy(); }), wait(0.5f), scaleTo(0.5f, 0),
+                          steps::showNode(n.rigGlasses), wait(0.8f),
+                          moveNodeTo(n.zoomInStomach, kComeIn, kStomachIn),
+                          moveNodeTo(n.scanner, kComeIn, kScannerHome), call([this] { arm(Scanner); })});
 }
 
 void GamePlaySceneTreatment3::scannerDone() {
@@ -656,8 +636,8 @@ void GamePlaySceneTreatment3::scannerDone() {
 void GamePlaySceneTreatment3::germsDone() {
     Nodes& n = *n_;
     run(n.zoomInStomach, {call([this] { cueAndHappy(); }), wait(1.4f), wait(0.8f), call([&n] {
-                              show(n.picker, true);
-                              comeTo(n.picker, kPickerHome);
+                              visibleNow(n.picker, true);
+                              startMove(n.picker, kPickerHome, kComeIn);
                           }),
                           call([this] {
                               arm(CandyPicker);
@@ -672,19 +652,17 @@ void GamePlaySceneTreatment3::candyDropped(int before) {
 
 void GamePlaySceneTreatment3::candiesDone() {
     Nodes& n = *n_;
-    if (n.picker) {
-        n.picker->runAction(engine::MoveTo::create(kComeIn, kPickerAway));
-        n.picker->setVisible(false);
-    }
+    startMove(n.picker, kPickerAway, kComeIn);
+    visibleNow(n.picker, false);
     chain_.completionCue();
-    comeTo(n.stomachTube, kStomachTubeHome);
+    startMove(n.stomachTube, kStomachTubeHome, kComeIn);
     arm(StomachTube);
 }
 
 void GamePlaySceneTreatment3::feedSpoon() {
     Nodes& n = *n_;
     run(n.spoon, {moveTo(0.4f, patient().spoonSpot), call([this] { patientTimeline()->play("eat", false); }),
-                  wait(1.5f), call([&n] { show(n.syrupInSpoon, false); }),
+                  wait(1.5f), steps::hideNode(n.syrupInSpoon),
                   call([this] { patientTimeline()->play("ani1", true); }), wait(0.2f),
                   call([this] { chain_.completionCue(); }), moveTo(0.2f, kSpoonHome), wait(0.8f),
                   moveTo(0.2f, kSpoonAway), wait(0.8f), call([this] { rewards_.endSequenceWithPulse(); })});

@@ -1,18 +1,28 @@
 #include "game/treatment/GamePlaySceneTreatment4.h"
 
 #include <string>
-#include <utility>
 
 #include "engine/action/Actions.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
+#include "framework/Steps.h"
 
 namespace {
 
 using engine::Node;
 using engine::Vec2;
+using steps::call;
+using steps::moveNodeTo;
+using steps::moveTo;
+using steps::opacityNow;
+using steps::run;
+using steps::scaleTo;
+using steps::start;
+using steps::startMove;
+using steps::visibleNow;
+using steps::wait;
 
 constexpr Treatment4Patient kPatients[] = {
     // cow
@@ -49,37 +59,6 @@ constexpr float kShortReleasePause = 0.2f;
 constexpr Vec2 kLoadedHint{529, 29};
 constexpr Vec2 kStoveHint{671, -19};
 constexpr float kPlasterGridShift = 300;
-
-
-// A node the layout lacks has been reported by its lookup; what would be done
-// to it is dropped.
-void run(Node* node, engine::Action* action) {
-    if (node) node->runAction(action);
-}
-void moveTo(Node* node, float seconds, Vec2 to) { run(node, engine::MoveTo::create(seconds, to)); }
-void show(Node* node, bool on) {
-    if (node) node->setVisible(on);
-}
-void fade(Node* node, uint8_t opacity) {
-    if (node) node->setOpacity(opacity);
-}
-void restart(engine::ParticleSystem* p) {
-    if (p) p->resetSystem();
-}
-void stop(engine::ParticleSystem* p) {
-    if (p) p->stopSystem();
-}
-void play(engine::Timeline* t, const char* animation, bool loop) {
-    if (t) t->play(animation, loop);
-}
-
-bool overlaps(const Node* a, const Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-engine::CallFunc* call(std::function<void()> f) { return engine::CallFunc::create(std::move(f)); }
-engine::DelayTime* delay(float seconds) { return engine::DelayTime::create(seconds); }
-engine::MoveTo* move(float seconds, Vec2 to) { return engine::MoveTo::create(seconds, to); }
 
 }  // namespace
 
@@ -183,44 +162,44 @@ void GamePlaySceneTreatment4::findNodes() {
 void GamePlaySceneTreatment4::setUpNodes() {
     const Treatment4Patient& p = patientRow();
     for (int i = 0; i < kSplinters; ++i) {
-        show(woods_[size_t(i)], true);
-        show(scratchNodes_[size_t(i)], true);
+        visibleNow(woods_[size_t(i)], true);
+        visibleNow(scratchNodes_[size_t(i)], true);
         if (Node* zone = woodZones_[size_t(i)]) {
             zone->setOpacity(0);
             zone->setPosition(p.woodZones[size_t(i)]);
         }
     }
-    show(dot_, true);
-    show(plasterShown_, false);
-    if (dotZone_) dotZone_->setPosition(p.dotZone);
-    if (tummyZone_) tummyZone_->setPosition(p.tummyZone);
-    if (thermoZone_) thermoZone_->setPosition(p.thermoZone);
-    if (scannerZone_) scannerZone_->setPosition(p.scannerZone);
-    if (mouthZone_) mouthZone_->setPosition(p.mouthZone);
+    visibleNow(dot_, true);
+    visibleNow(plasterShown_, false);
+    steps::positionNow(dotZone_, p.dotZone);
+    steps::positionNow(tummyZone_, p.tummyZone);
+    steps::positionNow(thermoZone_, p.thermoZone);
+    steps::positionNow(scannerZone_, p.scannerZone);
+    steps::positionNow(mouthZone_, p.mouthZone);
 
-    show(pickerWood_, false);
-    show(basketWood_, false);
-    show(cotton_, true);
-    show(dotTube_, true);
-    for (Node* icon : plasters_) show(icon, true);
-    show(tick_, false);
-    show(glassesTick_, false);
+    visibleNow(pickerWood_, false);
+    visibleNow(basketWood_, false);
+    visibleNow(cotton_, true);
+    visibleNow(dotTube_, true);
+    for (Node* icon : plasters_) visibleNow(icon, true);
+    visibleNow(tick_, false);
+    visibleNow(glassesTick_, false);
 
     stethoTimeline_ = engine::createTimeline(kStethoFile);
-    run(stetho_, stethoTimeline_.get());
+    start(stetho_, stethoTimeline_.get());
 
-    for (Node* germ : germs_) fade(germ, 0);
-    for (Node* cream : creams_) show(cream, true);
-    if (redRemover_) redRemover_->setLocalZOrder(10);
-    for (int i = 1; i <= 3; ++i) show(child(footZoom_, numbered("foot", i)), i == handOver());
-    fade(footRed_, 255);
-    if (bowlUpper_) bowlUpper_->setLocalZOrder(11);
-    for (Node* liquid : liquids_) fade(liquid, 0);
+    for (Node* germ : germs_) opacityNow(germ, 0);
+    for (Node* cream : creams_) visibleNow(cream, true);
+    steps::zNow(redRemover_, 10);
+    for (int i = 1; i <= 3; ++i) visibleNow(child(footZoom_, numbered("foot", i)), i == handOver());
+    opacityNow(footRed_, 255);
+    steps::zNow(bowlUpper_, 11);
+    for (Node* liquid : liquids_) opacityNow(liquid, 0);
 
     for (engine::ParticleSystem* particle :
          {dropParticle_, scannerParticle_, tubeParticle_, redParticle_, footParticle_, footDustParticle_, clothParticle_,
           bottleParticle_, fireParticle_, steamParticle_, syrupParticle_, maskParticle_})
-        stop(particle);
+        steps::stopSystem(particle);
 }
 
 // ------------------------------------------------------------------- the steps
@@ -231,7 +210,7 @@ void GamePlaySceneTreatment4::addSteps() {
     auto soonPulse = [this](Node* tool, StepPulse pulse) {
         return [this, tool, pulse] {
             auto again = [this, tool, pulse] { scaleUpDown(tool, pulse.duration, pulse.up, pulse.down); };
-            run(tool, engine::Sequence::create({delay(kReleaseMove + kShortReleasePause), call(again)}));
+            run(tool, {wait(kReleaseMove + kShortReleasePause), call(again)});
         };
     };
 
@@ -285,7 +264,7 @@ void GamePlaySceneTreatment4::addSteps() {
         .hintOffset = Vec2{-10, -110},
         .increment = 0.009,
         .loopSound = "stethoscope.mp3",
-        .onContact = [this] { play(stethoTimeline_.get(), "beat", true); },
+        .onContact = [this] { steps::play(stethoTimeline_.get(), "beat", true); },
         .onRelease =
             [this] {
                 if (stethoTimeline_) stethoTimeline_->pause();
@@ -377,8 +356,8 @@ void GamePlaySceneTreatment4::addSteps() {
         .particles = {clothParticle_, footDustParticle_},
         .onPick =
             [this] {
-                if (cloth_) cloth_->setLocalZOrder(11);
-                if (bowlUpper_) bowlUpper_->setLocalZOrder(10);
+                steps::zNow(cloth_, 11);
+                steps::zNow(bowlUpper_, 10);
             },
         .onRelease = soonPulse(cloth_, kBigPulse),
         .onDone = [this] { clothDone(); },
@@ -467,12 +446,12 @@ void GamePlaySceneTreatment4::addSteps() {
 // ----------------------------------------------------------------------- intro
 
 void GamePlaySceneTreatment4::introSequence() {
-    runAction(engine::Sequence::create({
-        delay(1.5f),
-        call([this] { moveTo(picker_, 0.5f, {116, 94}); }),
-        delay(1.0f),
+    run(this, {
+        wait(1.5f),
+        moveNodeTo(picker_, 0.5f, {116, 94}),
+        wait(1.0f),
         call([this] { arm(Splinters); }),
-    }));
+    });
     rewards_.startCryLoop();
 }
 
@@ -503,27 +482,25 @@ void GamePlaySceneTreatment4::movePicker(const TouchPoint& point) {
     picker_->setPosition(point.layer);
     int current = step(Splinters).count;
     if (current >= kSplinters) return;
-    if (!pickerLoaded_ && overlaps(picker_, woodZones_[size_t(current)])) {
+    if (!pickerLoaded_ && boxesMeet(picker_, woodZones_[size_t(current)])) {
         // A point from now on: the cotton later has to cover it.
         woodZones_[size_t(current)]->setScale(0);
         chain_.hint().hide();
         Node* wood = woods_[size_t(current)];
-        runAction(engine::Sequence::create({
-            call([wood] { show(wood, false); }),
-            call([this] { show(pickerWood_, true); }),
+        run(this, {
+            steps::hideNode(wood),
+            steps::showNode(pickerWood_),
             call([this] { playEffect("sounds/pick.mp3", false); }),
-            delay(0.1f),
+            wait(0.1f),
             call([this] { stopAllEffect(); }),
-            call([this] {
-                if (basket_) basket_->setPosition(549, 62);
-            }),
+            call([this] { steps::positionNow(basket_, {549, 62}); }),
             call([this] {
                 chain_.hint().showAt(kLoadedHint);
                 pickerLoaded_ = true;
             }),
-        }));
+        });
     }
-    if (pickerLoaded_ && overlaps(picker_, basket_)) dropSplinter();
+    if (pickerLoaded_ && boxesMeet(picker_, basket_)) dropSplinter();
 }
 
 void GamePlaySceneTreatment4::pointPickerHint() {
@@ -538,64 +515,62 @@ void GamePlaySceneTreatment4::dropSplinter() {
     chain_.hint().hide();
     pickerLoaded_ = false;
     chain_.disarm(step(Splinters));
-    picker_->runAction(engine::Sequence::create({
-        move(0.3f, {426, 131}),
-        call([this] { show(pickerWood_, false); }),
-        call([this] {
-            if (basketWood_) basketWood_->setPosition(50, 200);
-        }),
-        call([this] { show(basketWood_, true); }),
-        call([this] { run(basketWood_, engine::MoveBy::create(0.5f, {0, -100})); }),
+    run(picker_, {
+        moveTo(0.3f, {426, 131}),
+        steps::hideNode(pickerWood_),
+        call([this] { steps::positionNow(basketWood_, {50, 200}); }),
+        steps::showNode(basketWood_),
+        call([this] { start(basketWood_, steps::moveBy(0.5f, {0, -100})); }),
         call([this] { playEffect("sounds/jump_1.mp3", false); }),
-        delay(0.5f),
-        move(0.3f, kPickerHome),
-        delay(0.5f),
+        wait(0.5f),
+        moveTo(0.3f, kPickerHome),
+        wait(0.5f),
         call([this] {
             chain_.hint().hide();
             chain_.countDrop(step(Splinters));  // the next splinter, or splintersDone
         }),
-    }));
+    });
 }
 
 void GamePlaySceneTreatment4::splintersDone() {
-    moveTo(basket_, 0.2f, {549, -562});
-    moveTo(picker_, 0.2f, {68, -309});
-    moveTo(cotton_, 0.5f, kCottonHome);
+    startMove(basket_, {549, -562}, 0.2f);
+    startMove(picker_, {68, -309}, 0.2f);
+    startMove(cotton_, kCottonHome, 0.5f);
     arm(Cotton);
 }
 
 // --------------------------------------------------------- 2, 3: cotton, dot
 
 void GamePlaySceneTreatment4::scratchDone() {
-    show(scratchNodes_[size_t(scratches_)], false);
-    run(cotton_, engine::Sequence::create({
-                     move(0.2f, kCottonHome),
-                     delay(0.5f),
-                     call([this] {
-                         int old = scratches_++;
-                         if (old <= kScratches - 2) {
-                             ToolStep& cotton = step(Cotton);
-                             cotton.target = woodZones_[size_t(scratches_)];
-                             cotton.overlays = {{scratchNodes_[size_t(scratches_)], false}};
-                             chain_.arm(cotton);
-                             return;
-                         }
-                         moveTo(cotton_, 0.5f, {130, -400});
-                         chain_.completionCue();
-                         moveTo(dotTube_, 0.5f, kDotTubeHome);
-                         arm(DotTube);
-                     }),
-                 }));
+    visibleNow(scratchNodes_[size_t(scratches_)], false);
+    run(cotton_, {
+        moveTo(0.2f, kCottonHome),
+        wait(0.5f),
+        call([this] {
+            int old = scratches_++;
+            if (old <= kScratches - 2) {
+                ToolStep& cotton = step(Cotton);
+                cotton.target = woodZones_[size_t(scratches_)];
+                cotton.overlays = {{scratchNodes_[size_t(scratches_)], false}};
+                chain_.arm(cotton);
+                return;
+            }
+            startMove(cotton_, {130, -400}, 0.5f);
+            chain_.completionCue();
+            startMove(dotTube_, kDotTubeHome, 0.5f);
+            arm(DotTube);
+        }),
+    });
 }
 
 void GamePlaySceneTreatment4::dotTubeDone() {
     finishOnTool(step(DotTube), kDotTubeHome, [this] { cueAndHappy(); },
                  {
-                     delay(1.0f),
-                     move(0.2f, {200, -278}),
-                     delay(1.0f),
-                     call([this] { moveTo(plasterGrid_, 0.5f, {68, 254}); }),
-                     delay(0.5f),
+                     wait(1.0f),
+                     moveTo(0.2f, {200, -278}),
+                     wait(1.0f),
+                     moveNodeTo(plasterGrid_, 0.5f, {68, 254}),
+                     wait(0.5f),
                      call([this] { chain_.setArmed(Plaster, true); }),
                  });
 }
@@ -609,7 +584,7 @@ void GamePlaySceneTreatment4::tapPlaster(const TouchPoint& point) {
     for (Node* icon : plasters_) {
         if (!boxHolds(icon, inParentOf(icon, point.world))) continue;
         playEffect("pick.mp3", false);
-        show(tick_, true);
+        visibleNow(tick_, true);
         if (plasterShown_) {
             plasterShown_->setVisible(true);
             if (auto* picture = dynamic_cast<engine::Sprite*>(icon)) plasterShown_->setTexture(picture->getTexture());
@@ -629,13 +604,13 @@ void GamePlaySceneTreatment4::tapPlaster(const TouchPoint& point) {
 }
 
 void GamePlaySceneTreatment4::plasterDone() {
-    runAction(engine::Sequence::create({
-        delay(1.0f),
-        call([this] { moveTo(stethoTool_, 0.5f, {257, 78}); }),
-        call([this] { moveTo(stetho_, 0.5f, {56, 127}); }),
-        delay(0.5f),
+    run(this, {
+        wait(1.0f),
+        moveNodeTo(stethoTool_, 0.5f, {257, 78}),
+        moveNodeTo(stetho_, 0.5f, {56, 127}),
+        wait(0.5f),
         call([this] { arm(Stethoscope); }),
-    }));
+    });
 }
 
 // ------------------------------------------- 5, 6: stethoscope, thermometer
@@ -644,12 +619,12 @@ void GamePlaySceneTreatment4::stethoscopeDone() {
     if (stethoTimeline_) stethoTimeline_->gotoFrameAndPause(0);
     finishOnTool(step(Stethoscope), {257, 78}, [this] { chain_.completionCue(); },
                  {
-                     delay(1.3f),
-                     move(0.5f, {257, -322}),
-                     call([this] { moveTo(stetho_, 0.5f, {56, -273}); }),
-                     call([this] { moveTo(thermometer_, 0.5f, kThermoHome); }),
-                     call([this] { moveTo(thermoScreen_, 0.5f, {107, 195}); }),
-                     delay(0.5f),
+                     wait(1.3f),
+                     moveTo(0.5f, {257, -322}),
+                     moveNodeTo(stetho_, 0.5f, {56, -273}),
+                     moveNodeTo(thermometer_, 0.5f, kThermoHome),
+                     moveNodeTo(thermoScreen_, 0.5f, {107, 195}),
+                     wait(0.5f),
                      call([this] { arm(Thermometer); }),
                  });
 }
@@ -663,61 +638,61 @@ void GamePlaySceneTreatment4::thermometerDropped() {
         });
     };
     const Treatment4Patient& p = patientRow();
-    thermometer_->runAction(engine::Sequence::create({
-        move(0.4f, p.thermoSpot),
-        engine::ScaleTo::create(0.4f, p.thermoScale),
-        delay(0.1f),
-        call([this] { run(thermoBar_, engine::ScaleTo::create(4.0f, 0.4f, 0.43f)); }),
+    run(thermometer_, {
+        moveTo(0.4f, p.thermoSpot),
+        scaleTo(0.4f, p.thermoScale),
+        wait(0.1f),
+        call([this] { start(thermoBar_, scaleTo(4.0f, 0.4f, 0.43f)); }),
         call([this] { playEffect("sounds/x-ray.mp3", true); }),
-        call([this] { show(temperature_, true); }),
+        steps::showNode(temperature_),
         reading(0),
-        delay(1.3f),
+        wait(1.3f),
         reading(1),
-        delay(1.3f),
+        wait(1.3f),
         reading(2),
-        delay(1.3f),
+        wait(1.3f),
         reading(3),
         call([this] { stopAllEffect(); }),
-        delay(1.0f),
-        call([this] { show(thermoBar_, false); }),
-        engine::RotateTo::create(0.1f, 0),
-        engine::ScaleTo::create(0.1f, 0.9f),
-        move(0.2f, kThermoHome),
+        wait(1.0f),
+        steps::hideNode(thermoBar_),
+        steps::rotateTo(0.1f, 0),
+        scaleTo(0.1f, 0.9f),
+        moveTo(0.2f, kThermoHome),
         call([this] { cueAndHappy(); }),
-        delay(1.5f),
-        call([this] { moveTo(thermoScreen_, 0.4f, {107, -205}); }),
-        move(0.2f, {183, -321}),
-        delay(0.2f),
-        call([this] { moveTo(stomach_, 0.5f, {590, 112}); }),
-        call([this] { moveTo(scanner_, 0.5f, kScannerHome); }),
+        wait(1.5f),
+        moveNodeTo(thermoScreen_, 0.4f, {107, -205}),
+        moveTo(0.2f, {183, -321}),
+        wait(0.2f),
+        moveNodeTo(stomach_, 0.5f, {590, 112}),
+        moveNodeTo(scanner_, 0.5f, kScannerHome),
         call([this] { arm(Scanner); }),
-    }));
+    });
 }
 
 // ------------------------------------------ 7, 8, 9: scanner, tube, redness
 
 void GamePlaySceneTreatment4::scannerDone() {
-    run(scanner_, engine::Sequence::create({
-                      move(0.2f, {127, -316}),
-                      delay(0.2f),
-                      call([this] { cueAndHappy(); }),
-                      delay(1.3f),
-                      call([this] { moveTo(tube_, 0.5f, kTubeHome); }),
-                      delay(0.5f),
-                      call([this] {
-                          arm(Tube);
-                          enableSceneTouch();
-                      }),
-                  }));
+    run(scanner_, {
+        moveTo(0.2f, {127, -316}),
+        wait(0.2f),
+        call([this] { cueAndHappy(); }),
+        wait(1.3f),
+        moveNodeTo(tube_, 0.5f, kTubeHome),
+        wait(0.5f),
+        call([this] {
+            arm(Tube);
+            enableSceneTouch();
+        }),
+    });
 }
 
 void GamePlaySceneTreatment4::tubeDone() {
     finishOnTool(step(Tube), kTubeHome, [this] { cueAndHappy(); },
                  {
-                     delay(0.5f),
-                     delay(0.3f),
-                     move(0.2f, {185, -388}),
-                     call([this] { moveTo(redRemover_, 0.5f, kRedHome); }),
+                     wait(0.5f),
+                     wait(0.3f),
+                     moveTo(0.2f, {185, -388}),
+                     moveNodeTo(redRemover_, 0.5f, kRedHome),
                      call([this] { arm(RedRemover); }),
                  });
 }
@@ -725,14 +700,14 @@ void GamePlaySceneTreatment4::tubeDone() {
 void GamePlaySceneTreatment4::redRemoverDone() {
     finishOnTool(step(RedRemover), kRedHome, [this] { cueAndHappy(); },
                  {
-                     delay(1.0f),
-                     move(0.8f, {174, -369}),
-                     call([this] { moveTo(stomach_, 0.5f, {590, -388}); }),
-                     delay(0.7f),
-                     call([this] { moveTo(footCleaner_, 0.5f, kFootCleanerHome); }),
+                     wait(1.0f),
+                     moveTo(0.8f, {174, -369}),
+                     moveNodeTo(stomach_, 0.5f, {590, -388}),
+                     wait(0.7f),
+                     moveNodeTo(footCleaner_, 0.5f, kFootCleanerHome),
                      call([this] {
                          arm(FootCleaner);
-                         run(footZoom_, engine::ScaleTo::create(0.4f, 0.7f));
+                         steps::startScale(footZoom_, 0.7f, 0.4f);
                          enableSceneTouch();
                      }),
                  });
@@ -744,34 +719,34 @@ void GamePlaySceneTreatment4::footCleanerDone() {
     chain_.burstExplosion();
     finishOnTool(step(FootCleaner), kFootCleanerHome, [this] { cueAndHappy(); },
                  {
-                     delay(0.5f),
-                     move(0.2f, {134, -184}),
-                     delay(1.0f),
-                     call([this] { moveTo(bowl_, 0.5f, {169, 115}); }),
+                     wait(0.5f),
+                     moveTo(0.2f, {134, -184}),
+                     wait(1.0f),
+                     moveNodeTo(bowl_, 0.5f, {169, 115}),
                      call([this] { arm(Cloth); }),
                  });
 }
 
 void GamePlaySceneTreatment4::clothDone() {
-    run(cloth_, engine::Sequence::create({
-                    move(0.4f, kClothHome),
-                    delay(0.5f),
-                    call([this] {
-                        cueAndHappy();
-                        cloth_->setLocalZOrder(10);
-                    }),
-                    delay(1.0f),
-                    call([this] { moveTo(bowl_, 0.5f, {169, -285}); }),
-                    delay(0.5f),
-                    call([this] { run(footZoom_, engine::ScaleTo::create(0.4f, 0)); }),
-                    delay(0.5f),
-                    call([this] { moveTo(stoveZoom_, 0.5f, {560, 177}); }),
-                    call([this] {
-                        if (bottle_) bottle_->setTexture("scenes/treatment3/bottle/0.png");
-                    }),
-                    call([this] { moveTo(bottle_, 0.5f, kBottleHome); }),
-                    call([this] { arm(Bottle); }),
-                }));
+    run(cloth_, {
+        moveTo(0.4f, kClothHome),
+        wait(0.5f),
+        call([this] {
+            cueAndHappy();
+            cloth_->setLocalZOrder(10);
+        }),
+        wait(1.0f),
+        moveNodeTo(bowl_, 0.5f, {169, -285}),
+        wait(0.5f),
+        steps::scaleNodeTo(footZoom_, 0.4f, 0),
+        wait(0.5f),
+        moveNodeTo(stoveZoom_, 0.5f, {560, 177}),
+        call([this] {
+            if (bottle_) bottle_->setTexture("scenes/treatment3/bottle/0.png");
+        }),
+        moveNodeTo(bottle_, 0.5f, kBottleHome),
+        call([this] { arm(Bottle); }),
+    });
 }
 
 // ---------------------------------------- 12 to 14: pours, stove, stirring
@@ -779,24 +754,24 @@ void GamePlaySceneTreatment4::clothDone() {
 void GamePlaySceneTreatment4::pourDone() {
     ++pours_;
     if (pours_ < kPours) step(Bottle).overlays = {{liquids_[size_t(pours_)], true}};
-    runAction(engine::Sequence::create({
-        call([this] { moveTo(bottle_, 0.5f, kBottleHome); }),
-        delay(0.5f),
+    run(this, {
+        moveNodeTo(bottle_, 0.5f, kBottleHome),
+        wait(0.5f),
         call([this] { chain_.completionCue(); }),
-        delay(0.8f),
-        call([this] { moveTo(bottle_, 0.5f, {141, -254}); }),
-        delay(1.0f),
+        wait(0.8f),
+        moveNodeTo(bottle_, 0.5f, {141, -254}),
+        wait(1.0f),
         call([this] {
             if (pours_ <= kPours - 1) {
                 if (bottle_) bottle_->setTexture("scenes/treatment3/bottle/" + std::to_string(pours_) + ".png");
-                moveTo(bottle_, 0.5f, kBottleHome);
+                startMove(bottle_, kBottleHome, 0.5f);
                 arm(Bottle);
                 return;
             }
             arm(Stove);
             chain_.hint().showAt(kStoveHint);
         }),
-    }));
+    });
 }
 
 void GamePlaySceneTreatment4::stoveTapped() {
@@ -804,17 +779,17 @@ void GamePlaySceneTreatment4::stoveTapped() {
     playEffect("sounds/stove.mp3", true);
     if (stoveButton_) stoveButton_->setScale(0.65f);
     if (Node* hand = chain_.hint().node()) chain_.hint().showAt(hand->getPosition());
-    restart(fireParticle_);
-    run(stirringSpoon_, engine::Sequence::create({
-                            call([this] {
-                                chain_.burstExplosion();
-                                playEffect(kCompletion, false);
-                            }),
-                            delay(1.2f),
-                            move(0.5f, kStirringHome),
-                            delay(0.5f),
-                            call([this] { arm(Stirring); }),
-                        }));
+    steps::resetSystem(fireParticle_);
+    run(stirringSpoon_, {
+        call([this] {
+            chain_.burstExplosion();
+            playEffect(kCompletion, false);
+        }),
+        wait(1.2f),
+        moveTo(0.5f, kStirringHome),
+        wait(0.5f),
+        call([this] { arm(Stirring); }),
+    });
 }
 
 // Every advance of the stirring also swells the three poured liquids.
@@ -829,18 +804,18 @@ void GamePlaySceneTreatment4::moveStirring(const TouchPoint& point) {
 }
 
 void GamePlaySceneTreatment4::stirringDone() {
-    for (int i = 0; i < kPours; ++i) fade(liquids_[size_t(i)], 0);
+    for (int i = 0; i < kPours; ++i) opacityNow(liquids_[size_t(i)], 0);
     if (bottle_) bottle_->setRotation(0);
-    stop(fireParticle_);
+    steps::stopSystem(fireParticle_);
     if (stoveButton_) stoveButton_->setScale(0.8f);
     finishOnTool(step(Stirring), {547, -381}, [this] { chain_.completionCue(); },
                  {
-                     delay(0.8f),
-                     call([this] { moveTo(stoveZoom_, 0.5f, {560, -223}); }),
-                     delay(1.0f),
-                     call([this] { moveTo(syrup_, 0.5f, kSyrupHome); }),
-                     call([this] { moveTo(spoon_, 0.5f, kSpoonHome); }),
-                     delay(0.4f),
+                     wait(0.8f),
+                     moveNodeTo(stoveZoom_, 0.5f, {560, -223}),
+                     wait(1.0f),
+                     moveNodeTo(syrup_, 0.5f, kSyrupHome),
+                     moveNodeTo(spoon_, 0.5f, kSpoonHome),
+                     wait(0.4f),
                      call([this] { arm(Syrup); }),
                  });
 }
@@ -850,56 +825,56 @@ void GamePlaySceneTreatment4::stirringDone() {
 void GamePlaySceneTreatment4::syrupDone() {
     finishOnTool(step(Syrup), kSyrupHome, [this] { cueAndHappy(); },
                  {
-                     delay(1.0f),
-                     move(0.2f, {78, -258}),
-                     delay(0.5f),
+                     wait(1.0f),
+                     moveTo(0.2f, {78, -258}),
+                     wait(0.5f),
                      call([this] { arm(Spoon); }),
                  });
 }
 
 void GamePlaySceneTreatment4::spoonDropped() {
     engine::Timeline* patient = rewards_.patientTimeline();
-    run(spoon_, engine::Sequence::create({
-                    move(0.4f, patientRow().spoonSpot),
-                    call([patient] { play(patient, "eat", false); }),
-                    delay(1.5f),
-                    call([this] { show(spoonSyrup_, false); }),
-                    call([patient] { play(patient, "ani1", true); }),
-                    delay(0.2f),
-                    call([this] { chain_.completionCue(); }),
-                    move(0.2f, kSpoonHome),
-                    delay(0.8f),
-                    move(0.2f, {260, -197}),
-                    delay(0.8f),
-                    call([this] { moveTo(mask_, 0.5f, kMaskHome); }),
-                    delay(0.5f),
-                    call([this] { arm(Mask); }),
-                }));
+    run(spoon_, {
+        moveTo(0.4f, patientRow().spoonSpot),
+        call([patient] { steps::play(patient, "eat", false); }),
+        wait(1.5f),
+        steps::hideNode(spoonSyrup_),
+        call([patient] { steps::play(patient, "ani1", true); }),
+        wait(0.2f),
+        call([this] { chain_.completionCue(); }),
+        moveTo(0.2f, kSpoonHome),
+        wait(0.8f),
+        moveTo(0.2f, {260, -197}),
+        wait(0.8f),
+        moveNodeTo(mask_, 0.5f, kMaskHome),
+        wait(0.5f),
+        call([this] { arm(Mask); }),
+    });
 }
 
 void GamePlaySceneTreatment4::maskDropped() {
     engine::Timeline* patient = rewards_.patientTimeline();
     const Treatment4Patient& p = patientRow();
-    run(mask_, engine::Sequence::create({
-                   move(0.4f, p.maskSpot),
-                   engine::ScaleTo::create(0.4f, p.maskScale),
-                   call([this] {
-                       playEffect("sounds/baloon-filling.mp3", true);
-                       restart(maskParticle_);
-                   }),
-                   delay(5.5f),
-                   call([this] {
-                       stopAllEffect();
-                       stop(maskParticle_);
-                   }),
-                   call([this] { moveTo(mask_, 0.5f, {156, -419}); }),
-                   delay(0.5f),
-                   call([this] { chain_.completionCue(); }),
-                   delay(0.8f),
-                   call([patient] { play(patient, "happy", false); }),
-                   delay(1.0f),
-                   call([patient] { play(patient, "ani1", true); }),
-                   delay(1.0f),
-                   call([this] { rewards_.endSequenceWithPulse(); }),
-               }));
+    run(mask_, {
+        moveTo(0.4f, p.maskSpot),
+        scaleTo(0.4f, p.maskScale),
+        call([this] {
+            playEffect("sounds/baloon-filling.mp3", true);
+            steps::resetSystem(maskParticle_);
+        }),
+        wait(5.5f),
+        call([this] {
+            stopAllEffect();
+            steps::stopSystem(maskParticle_);
+        }),
+        moveNodeTo(mask_, 0.5f, {156, -419}),
+        wait(0.5f),
+        call([this] { chain_.completionCue(); }),
+        wait(0.8f),
+        call([patient] { steps::play(patient, "happy", false); }),
+        wait(1.0f),
+        call([patient] { steps::play(patient, "ani1", true); }),
+        wait(1.0f),
+        call([this] { rewards_.endSequenceWithPulse(); }),
+    });
 }

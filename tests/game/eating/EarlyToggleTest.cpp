@@ -12,9 +12,9 @@
 #include "game/playing/GamePlayScenePlaying2.h"
 #include "game/playing/GamePlayScenePlaying3.h"
 #include "game/playing/GamePlayScenePlaying4.h"
+#include "support/ChainPlay.h"
 #include "support/GameHarness.h"
-#include "tests/game/kit/toolstep/ChainPlay.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 namespace {
 

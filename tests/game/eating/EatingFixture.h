@@ -16,9 +16,9 @@
 #include "game/eating/GamePlaySceneEating2.h"
 #include "game/eating/GamePlaySceneEating3.h"
 #include "game/eating/GamePlaySceneEating4.h"
+#include "support/ChainPlay.h"
 #include "support/GameHarness.h"
-#include "tests/game/kit/toolstep/ChainPlay.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 class EatingTest : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "engine/timeline/Timeline.h"
 #include "game/fracture/GamePlaySceneFracture.h"
-#include "tests/game/treatment1/PanelRoomFixture.h"
+#include "support/PanelRoomFixture.h"
 
 class FractureTest : public PanelRoomTest<GamePlaySceneFracture> {
 protected:

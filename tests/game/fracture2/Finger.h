@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/fracture/GamePlaySceneFracture2.h"
-#include "tests/game/kit/toolstep/ChainFinger.h"
+#include "support/ChainFinger.h"
 
 using Frac2 = GamePlaySceneFracture2;
 

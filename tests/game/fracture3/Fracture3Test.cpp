@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
 #include "game/fracture/GamePlaySceneFracture3.h"
-#include "tests/game/fracture/FractureFixture.h"
+#include "tests/game/fracture/FractureChainFixture.h"
 
 namespace {
 

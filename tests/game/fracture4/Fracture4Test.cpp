@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
 #include "game/fracture/GamePlaySceneFracture4.h"
-#include "tests/game/fracture/FractureFixture.h"
+#include "tests/game/fracture/FractureChainFixture.h"
 
 namespace {
 

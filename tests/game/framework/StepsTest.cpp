@@ -43,6 +43,9 @@ TEST_F(StepsOnStage, PartsRunInOrderAtTheirTimes) {
 TEST_F(StepsOnStage, NullNodesDoNothing) {
     EXPECT_EQ(steps::run(nullptr, {steps::wait(0.1f)}), nullptr);
     steps::run(node, {steps::showNode(nullptr), steps::hideNode(nullptr)});
+    steps::resetSystem(nullptr);
+    steps::stopSystem(nullptr);
+    steps::play(nullptr, "ani1", true);
     game.advance(0.1);
 }
 

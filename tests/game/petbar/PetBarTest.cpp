@@ -17,9 +17,9 @@
 #include "engine/timeline/Timeline.h"
 #include "game/petbar/GamePlaySceneEating.h"
 #include "game/petbar/GamePlayScenePlaying.h"
+#include "support/ChainPlay.h"
 #include "support/GameHarness.h"
-#include "tests/game/kit/toolstep/ChainPlay.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 namespace {
 

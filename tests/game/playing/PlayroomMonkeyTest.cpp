@@ -11,7 +11,7 @@
 #include "game/playing/GamePlayScenePlaying3.h"
 #include "game/playing/GamePlayScenePlaying4.h"
 #include "hosts/headless/Monkey.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 namespace {
 

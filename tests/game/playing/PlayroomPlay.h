@@ -13,7 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 template <class Scene>
 class PlayroomPlay : public ::testing::Test {

@@ -16,7 +16,7 @@
 #include "game/reception/GamePlaySceneReception2.h"
 #include "game/reception/GamePlaySceneReception3.h"
 #include "game/reception/GamePlaySceneReception4.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 namespace {
 

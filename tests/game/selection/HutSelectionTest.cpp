@@ -15,7 +15,7 @@
 #include "game/selection/GamePlaySceneSelection3.h"
 #include "game/selection/GamePlaySceneSelection4.h"
 #include "engine/scene/Menu.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
 #include "game/treatment/GamePlaySceneTreatment.h"
-#include "tests/game/treatment1/PanelRoomFixture.h"
+#include "support/PanelRoomFixture.h"
 
 class RoomTest : public PanelRoomTest<GamePlaySceneTreatment> {
 protected:

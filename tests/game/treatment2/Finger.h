@@ -14,7 +14,7 @@
 #include "engine/scene/Director.h"
 #include "game/treatment/GamePlaySceneTreatment2.h"
 #include "hosts/headless/SceneQuery.h"
-#include "tests/game/kit/toolstep/ChainFinger.h"
+#include "support/ChainFinger.h"
 
 using Treat2 = GamePlaySceneTreatment2;
 

@@ -11,7 +11,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "game/treatment/GamePlaySceneTreatment3.h"
-#include "tests/game/kit/toolstep/ChainSceneTest.h"
+#include "support/ChainSceneTest.h"
 
 using Step = GamePlaySceneTreatment3::Step;
 

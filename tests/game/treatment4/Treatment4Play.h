@@ -13,8 +13,8 @@
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
 #include "game/treatment/GamePlaySceneTreatment4.h"
-#include "tests/game/kit/toolstep/ChainPlay.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/ChainPlay.h"
+#include "support/StagedScene.h"
 
 class Treatment4Play : public ::testing::Test {
 protected:

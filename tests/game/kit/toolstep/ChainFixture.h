@@ -15,9 +15,9 @@
 #include "engine/storage/UserStore.h"
 #include "game/kit/toolstep/ChainScene.h"
 #include "hosts/headless/SceneQuery.h"
+#include "support/ChainPlay.h"
 #include "support/GameHarness.h"
-#include "tests/game/selection/StagedScene.h"
-#include "tests/game/kit/toolstep/ChainPlay.h"
+#include "support/StagedScene.h"
 
 class ChainTest : public ::testing::Test {
 protected:

@@ -10,8 +10,8 @@
 #include "core/SettingsKeys.h"
 #include "engine/storage/UserStore.h"
 #include "engine/timeline/LayoutLoader.h"
-#include "tests/game/kit/toolstep/ChainPlay.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/ChainPlay.h"
+#include "support/StagedScene.h"
 
 template <class Scene>
 class ChainSceneTest : public ::testing::Test {

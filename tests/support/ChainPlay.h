@@ -11,7 +11,7 @@
 #include "engine/timeline/LayoutLoader.h"
 #include "game/kit/ToolStep.h"
 #include "support/GameHarness.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 /// Host options for tests that look at no picture: nothing is drawn, so a
 /// whole chain runs quickly.

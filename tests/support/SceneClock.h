@@ -11,7 +11,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/scene/Director.h"
 #include "screens/SceneFrame.h"
-#include "tests/game/selection/StagedScene.h"
+#include "support/StagedScene.h"
 
 class SceneClockTest : public GameTest {
 protected:

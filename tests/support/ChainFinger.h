@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/kit/toolstep/ChainSceneTest.h"
+#include "support/ChainSceneTest.h"
 
 template <class Scene>
 class ChainFingerTest : public ChainSceneTest<Scene> {

@@ -17,7 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "game/fracture/FractureChainScene.h"
-#include "tests/game/kit/toolstep/ChainSceneTest.h"
+#include "support/ChainSceneTest.h"
 
 /// `node` stands at `where` (to 0.01).
 inline void expectAt(const engine::Node* node, engine::Vec2 where, const char* what) {

@@ -6,7 +6,7 @@
 
 #include "core/SettingsKeys.h"
 #include "engine/storage/UserStore.h"
-#include "tests/game/selection/SceneClock.h"
+#include "support/SceneClock.h"
 
 template <class Scene>
 class PanelRoomTest : public SceneClockTest {
